@@ -1,0 +1,158 @@
+// The seam between the layer and the machine. The layer decides every rule it
+// can without a real screen; a host supplies only native peers, input, the
+// system clipboard, sounds and the other services below. No toolkit type here.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pm/pm.h"
+
+namespace pm {
+
+// The text of a multi-line edit or entry field, owned by the host so that the
+// user's typing and the program's messages meet in one place. UTF-8, a line
+// break is one LF byte, positions are byte offsets from 0.
+class TextStore {
+public:
+    virtual ~TextStore() = default;
+    virtual std::string text() const = 0;
+    virtual std::size_t size() const = 0;
+    // Replaces [from, to) and leaves the cursor after the new text, nothing selected.
+    virtual void replace(std::size_t from, std::size_t to, std::string_view utf8) = 0;
+    virtual std::size_t anchor() const = 0;
+    virtual std::size_t cursor() const = 0;
+    virtual void select(std::size_t anchor, std::size_t cursor) = 0;
+};
+
+struct Image {
+    std::span<const unsigned char> png;
+    LONG xHotspot = 0, yHotspot = 0;
+};
+
+struct MenuItem {
+    USHORT id = 0;
+    std::string text;  // '~' marks the mnemonic
+    USHORT style = 0;
+    USHORT attr = 0;
+    std::vector<MenuItem> submenu;
+};
+
+// Everything a host needs to build the native peer of one window.
+struct PeerSpec {
+    HWND hwnd = NULLHANDLE;
+    std::string windowClass;  // WC_FRAME, WC_MLE, WC_STATIC, WC_BUTTON, WC_ENTRYFIELD, WC_MENU
+    ULONG style = 0;
+    ULONG frameFlags = 0;     // WC_FRAME: FCF_*
+    USHORT id = 0;
+    std::string text;
+    bool topLevel = false;    // parent is the desktop
+    LONG foreground = -1;     // 0xRRGGBB or -1
+    LONG background = -1;
+    std::string font;         // "points.Face Name", empty for the default
+    std::vector<MenuItem> menu;      // WC_MENU: the action bar
+    std::optional<Image> bitmap;     // WC_BUTTON with BS_BITMAP
+};
+
+class WindowPeer {
+public:
+    virtual ~WindowPeer() = default;
+    // Layer pixels relative to the parent's lower-left corner; the host flips
+    // y with the parent's height.
+    virtual void place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual void setEnabled(bool enabled) = 0;
+    virtual void setText(const std::string& text) = 0;
+    virtual void setFocus() = 0;
+    // Frames: 0 (normal), SWP_MINIMIZE or SWP_MAXIMIZE.
+    virtual void setWindowState(ULONG state) { (void)state; }
+    virtual void activate() {}
+    virtual void setIcon(const Image& icon) { (void)icon; }
+    virtual void update() {}
+    // Multi-line edit and entry field.
+    virtual TextStore* textStore() { return nullptr; }
+    virtual void setReadOnly(bool readOnly) { (void)readOnly; }
+    virtual void setWordWrap(bool wrap) { (void)wrap; }
+    virtual void setTextLimit(std::size_t bytes) { (void)bytes; }
+    // Check boxes.
+    virtual void setChecked(bool checked) { (void)checked; }
+    // Menus: the item's attributes changed (MIA_*).
+    virtual void setItemAttr(USHORT id, USHORT attr) { (void)id; (void)attr; }
+};
+
+struct HelpPanel {
+    USHORT id = 0;
+    std::string title;
+    std::string text;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // WinInitialize / WinTerminate. start() is false when there is no desktop.
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+
+    virtual std::unique_ptr<WindowPeer> createPeer(const PeerSpec& spec, WindowPeer* parent) = 0;
+
+    // Blocks until native input has been delivered through pm::input or a
+    // message was posted. wake() is called after every post.
+    virtual void waitForInput() = 0;
+    virtual void wake() = 0;
+
+    virtual SIZEL screenSize() = 0;
+    // SV_CXSIZEBORDER, SV_CYSIZEBORDER, SV_CXDLGFRAME, SV_CYDLGFRAME,
+    // SV_CYTITLEBAR, SV_CYMENU, SV_CXICON, SV_CYICON; 0 for anything unknown.
+    virtual LONG systemValue(LONG index) = 0;
+    // Average character width and character height of the dialog font, pixels.
+    virtual SIZEL dialogCharSize() = 0;
+
+    virtual void alarm(ULONG type) = 0;
+    virtual void beep(ULONG hertz, ULONG milliseconds) = 0;
+
+    // The program changed the system clipboard: its text, or no text at all.
+    virtual void publishClipboard(const std::optional<std::string>& text) = 0;
+
+    // The help viewer.
+    virtual void showHelp(const std::string& windowTitle, const HelpPanel& panel) = 0;
+    // Folders to look for a help library in, in order.
+    virtual std::vector<std::string> helpSearchPath() = 0;
+};
+
+void SetHost(Host* host);
+Host& CurrentHost();
+bool HasHost();
+
+// What the host reports to the layer. Each call runs the layer's reaction
+// (sent messages) before it returns; nothing here is ever queued by the host.
+namespace input {
+// The window manager or the user moved or resized a top-level frame.
+void FramePlaced(HWND frame, LONG x, LONG y, LONG cx, LONG cy);
+// The user minimised, maximised or restored a frame: SWP_MINIMIZE, SWP_MAXIMIZE, SWP_RESTORE.
+void FrameStateChanged(HWND frame, ULONG state);
+// The user asked to close a frame (title bar button, window manager, system menu).
+void CloseRequested(HWND frame);
+// An action-bar item opened its pull-down (also an empty one), by mouse or keyboard.
+void MenuOpened(HWND menu, USHORT itemId);
+// A pull-down item was chosen.
+void MenuItemChosen(HWND menu, USHORT itemId);
+void ButtonClicked(HWND button);
+// A key that a dialog turns into a command: DID_OK (Enter) or DID_CANCEL (Esc).
+void DialogKey(HWND focus, USHORT command);
+// F1 with the input focus on hwnd (or on the menu item itemId when non-zero).
+void HelpKey(HWND focus, USHORT menuItemId);
+// Native focus moved to hwnd; NULLHANDLE when it went to another program.
+void FocusChanged(HWND hwnd);
+// Another program changed the clipboard: its text, or no text.
+void ClipboardChanged(const std::optional<std::string>& text);
+// The desktop session asks applications to save their state.
+void SaveRequested();
+}  // namespace input
+
+}  // namespace pm

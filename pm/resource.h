@@ -1,0 +1,108 @@
+// The form of the resources a program carries in its own module (module 0).
+// The program defines one ResourceModule and binds it before WinInitialize.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "pm/pm.h"
+
+namespace pm {
+
+inline constexpr LONG kNoColor = -1;
+
+// One item of a dialog template. Item 0 is the dialog window itself.
+// Coordinates are dialog units from the parent's lower-left corner.
+struct DlgItem {
+    PCSZ windowClass;
+    USHORT id;
+    PCSZ text;
+    ULONG style;
+    SHORT x, y, cx, cy;
+    ULONG frameFlags = 0;          // the dialog item only: FCF_* of its frame
+    LONG foreground = kNoColor;    // PP_FOREGROUNDCOLOR, 0xRRGGBB
+    LONG background = kNoColor;    // PP_BACKGROUNDCOLOR, 0xRRGGBB
+    PCSZ font = nullptr;           // PP_FONTNAMESIZE, "points.Face Name"
+    const void* ctlData = nullptr; // class-specific control data (ENTRYFDATA, ...)
+};
+
+struct DlgTemplate {
+    USHORT id;
+    USHORT codepage;
+    std::span<const DlgItem> items;
+};
+
+struct MenuItemTemplate {
+    PCSZ text;
+    USHORT id;
+    USHORT style;
+    USHORT attr;
+    const MenuItemTemplate* submenu = nullptr;  // MIS_SUBMENU items; may be empty
+    std::size_t submenuCount = 0;
+};
+
+struct MenuTemplate {
+    USHORT id;
+    USHORT codepage;
+    std::span<const MenuItemTemplate> items;
+};
+
+// Images are PNG files embedded in the executable.
+struct PointerResource {
+    USHORT id;
+    std::span<const unsigned char> png;
+    LONG xHotspot, yHotspot;  // from the lower-left corner
+};
+
+struct BitmapResource {
+    USHORT id;
+    std::span<const unsigned char> png;
+};
+
+struct HelpTableEntry {
+    USHORT idAppWindow;
+    USHORT idSubtable;
+    USHORT idExtPanel;
+};
+
+struct HelpTableResource {
+    USHORT id;
+    std::span<const HelpTableEntry> entries;
+};
+
+struct HelpSubtableEntry {
+    USHORT idItem;
+    USHORT idPanel;
+};
+
+struct HelpSubtableResource {
+    USHORT id;
+    std::span<const HelpSubtableEntry> entries;
+};
+
+struct AccelEntry {
+    USHORT fs;
+    USHORT key;
+    USHORT cmd;
+};
+
+struct AccelTableResource {
+    USHORT id;
+    std::span<const AccelEntry> entries;
+};
+
+struct ResourceModule {
+    std::span<const DlgTemplate> dialogs;
+    std::span<const MenuTemplate> menus;
+    std::span<const PointerResource> pointers;
+    std::span<const BitmapResource> bitmaps;
+    std::span<const HelpTableResource> helpTables;
+    std::span<const HelpSubtableResource> helpSubtables;
+    std::span<const AccelTableResource> accelTables;
+};
+
+// Binds the program's own module; every load with module handle 0 reads it.
+void BindResources(const ResourceModule* module);
+const ResourceModule* BoundResources();
+
+}  // namespace pm
