@@ -118,6 +118,8 @@ public:
 
     // The program changed the system clipboard: its text, or no text at all.
     virtual void publishClipboard(const std::optional<std::string>& text) = 0;
+    // Whether a new clipboard viewer is notified at once on registration.
+    virtual bool notifiesViewerOnRegistration() { return false; }
 
     // The help viewer.
     virtual void showHelp(const std::string& windowTitle, const HelpPanel& panel) = 0;
@@ -143,6 +145,9 @@ void MenuOpened(HWND menu, USHORT itemId);
 // A pull-down item was chosen.
 void MenuItemChosen(HWND menu, USHORT itemId);
 void ButtonClicked(HWND button);
+// A clipboard key in an edit: MLM_COPY, MLM_CUT or MLM_PASTE, sent to the edit
+// as the program would send it.
+void EditCommand(HWND edit, ULONG msg);
 // A key that a dialog turns into a command: DID_OK (Enter) or DID_CANCEL (Esc).
 void DialogKey(HWND focus, USHORT command);
 // F1 with the input focus on hwnd (or on the menu item itemId when non-zero).

@@ -337,6 +337,7 @@ inline constexpr ULONG MLM_EXPORT = 0x01C4;
 inline constexpr ULONG MLM_INSERT = 0x01C9;
 inline constexpr ULONG MLM_SETSEL = 0x01CA;
 inline constexpr ULONG MLM_QUERYSEL = 0x01CB;
+inline constexpr ULONG MLM_CUT = 0x01D8;
 inline constexpr ULONG MLM_COPY = 0x01D9;
 inline constexpr ULONG MLM_PASTE = 0x01DA;
 inline constexpr ULONG MLM_CLEAR = 0x01DB;
@@ -394,6 +395,7 @@ BOOL WinGetMsg(HAB hab, QMSG* pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
 MRESULT WinDispatchMsg(HAB hab, const QMSG* pqmsg);
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // windows
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
