@@ -1,0 +1,189 @@
+#include "pm/mle.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pm/mle_text.h"
+#include "pm/window.h"
+
+namespace pm {
+
+namespace {
+
+// Far above any text a user collects, and small enough that the CR LF export
+// of a full edit still fits an insertion point.
+constexpr std::size_t kDefaultTextLimit = 64u * 1024u * 1024u;
+
+struct MleData : ClassData {
+    std::size_t limit = kDefaultTextLimit;
+    bool readOnly = false;
+    bool wrap = false;
+    char* exportBuffer = nullptr;
+    ULONG exportBufferSize = 0;
+    // Holds the text when the host gives the peer no store of its own.
+    StringTextStore ownStore;
+};
+
+TextStore& StoreOf(Window& w, MleData& data) {
+    TextStore* store = w.peer ? w.peer->textStore() : nullptr;
+    return store ? *store : data.ownStore;
+}
+
+MRESULT FromSize(std::size_t n) {
+    return MRFROMLONG(static_cast<ULONG>(n));
+}
+
+MRESULT FromBool(bool b) {
+    return MRFROMLONG(b ? TRUE : FALSE);
+}
+
+void Create(Window& w) {
+    auto data = std::make_unique<MleData>();
+    data->readOnly = (w.style & MLS_READONLY) != 0;
+    data->wrap = (w.style & MLS_WORDWRAP) != 0;
+    if (w.peer) {
+        w.peer->setTextLimit(data->limit);
+        w.peer->setReadOnly(data->readOnly);
+        w.peer->setWordWrap(data->wrap);
+    }
+    MleData& kept = *data;
+    w.data = std::move(data);
+    if (!w.text.empty()) MleText(StoreOf(w, kept), kept.limit).replaceAll(w.text);
+}
+
+// The clipboard's text as it stands, or nothing when it holds none.
+std::optional<std::string> ClipboardText(HAB hab) {
+    std::optional<std::string> text;
+    WinOpenClipbrd(hab);
+    if (const LHANDLE data = WinQueryClipbrdData(hab, CF_TEXT))
+        text = reinterpret_cast<const char*>(data);
+    WinCloseClipbrd(hab);
+    return text;
+}
+
+// Puts the selection on the clipboard as text; an empty selection copies nothing.
+std::size_t CopySelection(HWND hwnd, const MleText& text) {
+    const std::string selected = text.selectedText();
+    if (selected.empty()) return 0;
+    const HAB hab = WinQueryAnchorBlock(hwnd);
+    WinOpenClipbrd(hab);
+    WinEmptyClipbrd(hab);
+    WinSetClipbrdData(hab, reinterpret_cast<LHANDLE>(selected.c_str()), CF_TEXT, CFI_POINTER);
+    WinCloseClipbrd(hab);
+    return selected.size();
+}
+
+std::size_t Export(const MleText& text, const MleData& data, IPT* start, ULONG* count) {
+    if (!start || !count || !data.exportBuffer || *start < 0) return 0;
+    auto from = static_cast<std::size_t>(*start);
+    const std::size_t capacity = std::min<std::size_t>(*count, data.exportBufferSize);
+    const std::size_t written = text.exportTo(from, data.exportBuffer, capacity);
+    *start = static_cast<IPT>(from);
+    *count -= static_cast<ULONG>(written);
+    return written;
+}
+
+bool SetWindowParams(MleText& text, const WNDPARAMS* params) {
+    if (!params || !(params->fsStatus & WPM_TEXT)) return false;
+    text.replaceAll(params->pszText ? params->pszText : "");
+    return true;
+}
+
+bool QueryWindowParams(const MleText& text, WNDPARAMS* params) {
+    if (!params) return false;
+    if (params->fsStatus & WPM_TEXT) {
+        const std::size_t copied = params->pszText ? text.copyOut(params->pszText, params->cchText) : 0;
+        params->cchText = static_cast<ULONG>(copied);
+    }
+    if (params->fsStatus & WPM_CCHTEXT) params->cchText = static_cast<ULONG>(text.length());
+    return true;
+}
+
+}  // namespace
+
+MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Window* w = FindWindow(hwnd);
+    if (!w) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (msg == WM_CREATE) {
+        Create(*w);
+        return MRFROMLONG(FALSE);
+    }
+    auto* data = dynamic_cast<MleData*>(w->data.get());
+    if (!data) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    MleText text(StoreOf(*w, *data), data->limit);
+
+    switch (msg) {
+    case MLM_SETTEXTLIMIT: {
+        const auto limit = static_cast<LONG>(LONGFROMMP(mp1));
+        if (limit < 0) return FromBool(false);
+        data->limit = static_cast<std::size_t>(limit);
+        if (w->peer) w->peer->setTextLimit(data->limit);
+        return FromBool(true);
+    }
+    case MLM_QUERYTEXTLIMIT:
+        return FromSize(data->limit);
+    case MLM_SETREADONLY: {
+        const bool was = data->readOnly;
+        data->readOnly = LONGFROMMP(mp1) != FALSE;
+        if (w->peer) w->peer->setReadOnly(data->readOnly);
+        return FromBool(was);
+    }
+    case MLM_QUERYREADONLY:
+        return FromBool(data->readOnly);
+    case MLM_SETWRAP: {
+        const bool was = data->wrap;
+        data->wrap = LONGFROMMP(mp1) != FALSE;
+        if (w->peer) w->peer->setWordWrap(data->wrap);
+        return FromBool(was);
+    }
+    case MLM_QUERYWRAP:
+        return FromBool(data->wrap);
+    case MLM_QUERYLINECOUNT:
+        return FromSize(text.lineCount());
+    case MLM_QUERYTEXTLENGTH:
+        return FromSize(text.length());
+    case MLM_SETSEL:
+        // Points are unsigned here, so -1 and anything else past the end clamp to the end.
+        text.select(LONGFROMMP(mp1), LONGFROMMP(mp2));
+        return FromBool(true);
+    case MLM_QUERYSEL:
+        switch (SHORT1FROMMP(mp1)) {
+        case MLFQS_MINSEL: return FromSize(text.selectionStart());
+        case MLFQS_MAXSEL: return FromSize(text.selectionEnd());
+        case MLFQS_ANCHORSEL: return FromSize(text.anchor());
+        case MLFQS_CURSORSEL: return FromSize(text.cursor());
+        default: return MRFROMLONG(0);
+        }
+    case MLM_INSERT:
+        return FromSize(mp1 ? text.insert(static_cast<const char*>(mp1)) : 0);
+    case MLM_CLEAR:
+        return FromSize(text.clearSelection());
+    case MLM_COPY:
+        return FromSize(CopySelection(hwnd, text));
+    case MLM_CUT: {
+        const std::size_t copied = CopySelection(hwnd, text);
+        if (copied > 0) text.clearSelection();
+        return FromSize(copied);
+    }
+    case MLM_PASTE: {
+        const std::optional<std::string> pasted = ClipboardText(WinQueryAnchorBlock(hwnd));
+        return FromSize(pasted ? text.insert(*pasted) : 0);
+    }
+    case MLM_SETIMPORTEXPORT:
+        data->exportBuffer = static_cast<char*>(mp1);
+        data->exportBufferSize = data->exportBuffer ? LONGFROMMP(mp2) : 0;
+        return FromBool(true);
+    case MLM_EXPORT:
+        return FromSize(Export(text, *data, static_cast<IPT*>(mp1), static_cast<ULONG*>(mp2)));
+    case WM_SETWINDOWPARAMS:
+        return FromBool(SetWindowParams(text, static_cast<const WNDPARAMS*>(mp1)));
+    case WM_QUERYWINDOWPARAMS:
+        return FromBool(QueryWindowParams(text, static_cast<WNDPARAMS*>(mp1)));
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+}  // namespace pm
