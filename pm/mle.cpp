@@ -63,16 +63,14 @@ std::optional<std::string> ClipboardText(HAB hab) {
     return text;
 }
 
-// Puts the selection on the clipboard as text; an empty selection copies nothing.
-std::size_t CopySelection(HWND hwnd, const MleText& text) {
-    const std::string selected = text.selectedText();
-    if (selected.empty()) return 0;
+// Puts text on the clipboard. The viewer is told inside the close, so it may
+// already read or change this edit before this returns.
+void PutOnClipboard(HWND hwnd, const std::string& clipText) {
     const HAB hab = WinQueryAnchorBlock(hwnd);
     WinOpenClipbrd(hab);
     WinEmptyClipbrd(hab);
-    WinSetClipbrdData(hab, reinterpret_cast<LHANDLE>(selected.c_str()), CF_TEXT, CFI_POINTER);
+    WinSetClipbrdData(hab, reinterpret_cast<LHANDLE>(clipText.c_str()), CF_TEXT, CFI_POINTER);
     WinCloseClipbrd(hab);
-    return selected.size();
 }
 
 std::size_t Export(const MleText& text, const MleData& data, IPT* start, ULONG* count) {
@@ -160,12 +158,20 @@ MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return FromSize(mp1 ? text.insert(static_cast<const char*>(mp1)) : 0);
     case MLM_CLEAR:
         return FromSize(text.clearSelection());
-    case MLM_COPY:
-        return FromSize(CopySelection(hwnd, text));
+    case MLM_COPY: {
+        const std::string selected = text.selectedText();
+        if (!selected.empty()) PutOnClipboard(hwnd, selected);
+        return FromSize(selected.size());
+    }
     case MLM_CUT: {
-        const std::size_t copied = CopySelection(hwnd, text);
-        if (copied > 0) text.clearSelection();
-        return FromSize(copied);
+        // The selection goes before the clipboard changes, so a viewer that
+        // reads this edit sees the text as the cut leaves it.
+        const std::string selected = text.selectedText();
+        if (!selected.empty()) {
+            text.clearSelection();
+            PutOnClipboard(hwnd, selected);
+        }
+        return FromSize(selected.size());
     }
     case MLM_PASTE: {
         const std::optional<std::string> pasted = ClipboardText(WinQueryAnchorBlock(hwnd));
