@@ -1,0 +1,80 @@
+#!/usr/bin/python3
+"""The main window on a real desktop: title, text control filling the client
+area below the menu bar (also after the window manager resizes it), what a
+screen reader reads, and a clean exit when the window manager closes it."""
+
+from parvane_desktop import (TITLE, Session, expect, expect_equal, extents, fail, run, step,
+                             text_of, wait_until)
+
+CLIPBOARD_TEXT = "First line on the clipboard\nsecond line"
+
+
+def covers_client_area(session, app, window):
+    """None when the text control fills the window below its menu bar, else what is wrong."""
+    atspi = session.accessibility()
+    wx, wy, ww, wh = session.geometry(window)
+    mx, my, mw, mh = extents(atspi.find(app, "ROLE_MENU_BAR"))
+    tx, ty, tw, th = extents(atspi.text_control(app))
+    client_top = my + mh
+    # The template makes the control one dialog unit taller than the client,
+    # so its top may reach a little under the menu bar, never more.
+    overshoot = wh // 100 + 4
+    problems = []
+    if (mx, my, mw) != (wx, wy, ww):
+        problems.append(f"menu bar at {mx},{my} width {mw}, expected across the window top at {wx},{wy} width {ww}")
+    if not (wy < client_top < wy + wh // 2):
+        problems.append(f"menu bar bottom {client_top} is not in the top half of the window ({wy}..{wy + wh})")
+    if (tx, tw) != (wx, ww):
+        problems.append(f"text control x {tx} width {tw}, expected x {wx} width {ww}")
+    if ty + th != wy + wh:
+        problems.append(f"text control bottom {ty + th}, expected the window bottom {wy + wh}")
+    if not (client_top - overshoot <= ty <= client_top):
+        problems.append(f"text control top {ty}, expected at the menu bar bottom {client_top}"
+                        f" (up to {overshoot} px under it)")
+    if problems:
+        return (f"window {ww}x{wh}+{wx}+{wy}, menu bar {mw}x{mh}+{mx}+{my}, text control {tw}x{th}+{tx}+{ty}: "
+                + "; ".join(problems))
+    return None
+
+
+def test():
+    with Session("test_window", window_manager=True) as session:
+        session.set_clipboard_text(CLIPBOARD_TEXT)
+        parvane = session.start_parvane()
+        window = session.main_window(parvane)
+        atspi = session.accessibility()
+        app = atspi.application(parvane.pid)
+
+        with step("title and accessible text control"):
+            expect_equal("window title", TITLE, session.window_title(window))
+            text = atspi.text_control(app)
+            wait_until(lambda: text_of(text) == CLIPBOARD_TEXT, 10, "the text control's content read through AT-SPI",
+                       repr(CLIPBOARD_TEXT))
+            session.screenshot("main-window")
+
+        with step("text control fills the client area"):
+            problem = covers_client_area(session, app, window)
+            if problem:
+                fail(problem)
+
+        with step("follows a resize made by the window manager"):
+            before = session.geometry(window)
+            session.xdotool("windowsize", window.id, 640, 420)
+            wait_until(lambda: session.geometry(window)[2:] == (640, 420), 10,
+                       "the window's size after xdotool windowsize", f"640x420 (was {before[2]}x{before[3]})")
+            wait_until(lambda: covers_client_area(session, app, window) is None, 5,
+                       "the text control following the new size", "no mismatch")
+            session.screenshot("resized")
+
+        with step("closes with status 0 on WM_DELETE_WINDOW"):
+            session.send_close_request(window)
+            status = parvane.wait_exit(15)
+            expect(status is not None, "parvane after the close request", "it to exit within 15 s",
+                   "it still running")
+            expect_equal("exit status after closing the window", 0, status)
+            expect(session.find_window(TITLE) is None, "windows after the exit", "no window titled " + repr(TITLE),
+                   "one still mapped")
+
+
+if __name__ == "__main__":
+    run(test)
