@@ -1,0 +1,28 @@
+// The main frame window with the main dialog loaded into it as its client.
+
+#include "app/prvn.h"
+
+HWND CreateMainWindow(HWND hwndOwner, PVOID pCreateParams)
+{
+    FRAMECDATA fcdata{};
+    fcdata.cb = sizeof(FRAMECDATA);
+    fcdata.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+                           FCF_MAXBUTTON | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ICON;
+    fcdata.hmodResources = 0;
+    fcdata.idResources = IDD_MAIN;
+
+    // A client window given as owner stands for its frame.
+    if (WinQueryWindowUShort(hwndOwner, QWS_ID) == FID_CLIENT)
+        hwndOwner = WinQueryWindow(hwndOwner, QW_PARENT);
+
+    // Created hidden and without a size: the settings place it during the
+    // dialog's initialisation.
+    HWND hwndFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, PRVN_TITLE, 0, 0, 0, 0, 0, hwndOwner, HWND_TOP,
+                                     IDD_MAIN, &fcdata, nullptr);
+    if (hwndFrame == NULLHANDLE)
+        return NULLHANDLE;
+
+    WinLoadDlg(hwndFrame, hwndFrame, MainDlgProc, 0, IDD_MAIN, pCreateParams);
+    WinShowWindow(hwndFrame, TRUE);
+    return hwndFrame;
+}

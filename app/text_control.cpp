@@ -1,0 +1,28 @@
+// The operations every part uses on the text control (a multi-line edit).
+
+#include "app/prvn.h"
+
+HWND TextControl(HWND hwndDlg)
+{
+    return WinWindowFromID(hwndDlg, IDC_TEXT);
+}
+
+// The whole text's byte count with every line break exported as CR LF: each
+// of the (lines - 1) breaks counts once in the length and once more here.
+ULONG QueryExportSize(HWND hwndText)
+{
+    ULONG cLines = LONGFROMMR(WinSendMsg(hwndText, MLM_QUERYLINECOUNT, MPVOID, MPVOID));
+    ULONG cchText = LONGFROMMR(WinSendMsg(hwndText, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
+    return cLines + cchText - 1;
+}
+
+// The end point lies past the text's end by the line count; the control clamps it.
+void SelectAllText(HWND hwndText)
+{
+    WinSendMsg(hwndText, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(QueryExportSize(hwndText)));
+}
+
+void EmptyText(HWND hwndText)
+{
+    WinSetWindowText(hwndText, "");
+}
