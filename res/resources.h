@@ -1,0 +1,7 @@
+// The program's own resource module (module handle 0), bound by main() before
+// the window system starts.
+#pragma once
+
+#include "pm/resource.h"
+
+extern const pm::ResourceModule kPrvnResources;
