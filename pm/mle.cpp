@@ -1,12 +1,14 @@
-#include "pm/mle.h"
-
+// The multi-line edit class (WC_MLE). Its text lives in the peer's TextStore;
+// the procedure keeps only the limit, the switches and the export buffer.
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "pm/classes.h"
 #include "pm/mle_text.h"
 #include "pm/window.h"
+#include "pm/window_text.h"
 
 namespace pm {
 
@@ -86,16 +88,6 @@ std::size_t Export(const MleText& text, const MleData& data, IPT* start, ULONG* 
 bool SetWindowParams(MleText& text, const WNDPARAMS* params) {
     if (!params || !(params->fsStatus & WPM_TEXT)) return false;
     text.replaceAll(params->pszText ? params->pszText : "");
-    return true;
-}
-
-bool QueryWindowParams(const MleText& text, WNDPARAMS* params) {
-    if (!params) return false;
-    if (params->fsStatus & WPM_TEXT) {
-        const std::size_t copied = params->pszText ? text.copyOut(params->pszText, params->cchText) : 0;
-        params->cchText = static_cast<ULONG>(copied);
-    }
-    if (params->fsStatus & WPM_CCHTEXT) params->cchText = static_cast<ULONG>(text.length());
     return true;
 }
 
@@ -186,7 +178,7 @@ MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETWINDOWPARAMS:
         return FromBool(SetWindowParams(text, static_cast<const WNDPARAMS*>(mp1)));
     case WM_QUERYWINDOWPARAMS:
-        return FromBool(QueryWindowParams(text, static_cast<WNDPARAMS*>(mp1)));
+        return MRFROMLONG(AnswerWindowParams(static_cast<WNDPARAMS*>(mp1), StoreOf(*w, *data).text()));
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }

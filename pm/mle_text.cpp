@@ -137,13 +137,4 @@ std::size_t MleText::exportTo(std::size_t& start, char* buffer, std::size_t capa
     return written;
 }
 
-std::size_t MleText::copyOut(char* buffer, std::size_t n) const {
-    if (n == 0) return 0;
-    const std::string text = store_.text();
-    const std::size_t bytes = Utf8Boundary(text, std::min(text.size(), n - 1));
-    std::memcpy(buffer, text.data(), bytes);
-    buffer[bytes] = '\0';
-    return bytes;
-}
-
 }  // namespace pm

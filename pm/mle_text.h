@@ -65,9 +65,6 @@ public:
     // most capacity bytes and never half a line break or a UTF-8 sequence.
     // Advances start past what was written; returns the bytes written.
     std::size_t exportTo(std::size_t& start, char* buffer, std::size_t capacity) const;
-    // Copies the text into buffer of n bytes, zero-terminated; returns the
-    // bytes copied before the zero.
-    std::size_t copyOut(char* buffer, std::size_t n) const;
 
 private:
     TextStore& store_;

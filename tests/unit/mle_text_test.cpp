@@ -197,37 +197,6 @@ TEST(MleText, ExportInPiecesNeverSplitsALineBreakOrACharacter) {
     }
 }
 
-TEST(MleText, CopyOutIsZeroTerminatedAndNeverCutsACharacter) {
-    struct Case {
-        std::string text;
-        std::size_t n;
-        std::string want;
-    };
-    const std::vector<Case> cases = {
-        {"abc\nde", 7, "abc\nde"},
-        {"abc\nde", 100, "abc\nde"},
-        {"abcdef", 4, "abc"},
-        {"abcdef", 1, ""},
-        {"ab" + kEAcute, 4, "ab"},
-        {"ab" + kEAcute, 5, "ab" + kEAcute},
-        {"a" + kSmile, 5, "a"},
-    };
-    for (const Case& c : cases) {
-        StringTextStore store = StoreWith(c.text);
-        const MleText text(store, kNoLimit);
-        SCOPED_TRACE(c.text + " n=" + std::to_string(c.n));
-        std::string buffer(c.n + 1, '#');  // one guard byte past the end
-        const std::size_t copied = text.copyOut(buffer.data(), c.n);
-        EXPECT_EQ(copied, c.want.size());
-        EXPECT_EQ(std::string(buffer.c_str()), c.want);
-        EXPECT_EQ(buffer[c.n], '#');
-    }
-    StringTextStore store = StoreWith("abc");
-    char untouched = '#';
-    EXPECT_EQ(MleText(store, kNoLimit).copyOut(&untouched, 0), 0u);
-    EXPECT_EQ(untouched, '#');
-}
-
 TEST(MleText, BrokenUtf8StillMovesForward) {
     const std::string broken = "a\x80\x80\x80\x80\x80z\xC3";
     EXPECT_EQ(pm::Utf8Boundary(broken, 4), 4u);
