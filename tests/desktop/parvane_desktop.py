@@ -360,11 +360,11 @@ class Session:
         os.makedirs(path, exist_ok=True)
         return path
 
-    def start_parvane(self, cwd=None, name="parvane"):
+    def start_parvane(self, cwd=None, name="parvane", env=None):
         """Starts the binary in cwd (a fresh empty folder by default)."""
         binary = parvane_binary()
         cwd = cwd or self.new_folder("work")
-        program = Program(self, name, [binary], cwd=cwd)
+        program = Program(self, name, [binary], cwd=cwd, env=env)
         self.programs.append(program)
         return program
 
@@ -487,14 +487,28 @@ class Session:
         return answer.stdout
 
     def click(self, x, y, button=1):
-        self.xdotool("mousemove", "--sync", int(x), int(y))
+        x, y = int(x), int(y)
+        # Not "mousemove --sync": it never returns when the pointer is there already.
+        self.xdotool("mousemove", x, y)
+        wait_until(lambda: self._pointer() == (x, y), 5, "the pointer at the click position", f"{x},{y}")
         self.xdotool("click", button)
 
-    def click_accessible(self, accessible):
-        x, y, width, height = extents(accessible)
-        if width <= 0 or height <= 0:
-            fail(f"{describe(accessible)} has no area on the screen to click: extents {x, y, width, height}")
-        self.click(x + width // 2, y + height // 2)
+    def click_accessible(self, accessible, window):
+        """Clicks the middle of a control of window.
+
+        The control is placed from AT-SPI's window-relative extents and the
+        window's position from the X server: a toolkit may not know yet, or
+        ever, where the window manager put a new window."""
+        wx, wy, ww, wh = self.geometry(window)
+        x, y, width, height = window_extents(accessible)
+        if width <= 0 or height <= 0 or x < 0 or y < 0 or x + width > ww or y + height > wh:
+            fail(f"{describe(accessible)} is not inside its {ww}x{wh} window: window-relative extents"
+                 f" {x, y, width, height}")
+        self.click(wx + x + width // 2, wy + y + height // 2)
+
+    def _pointer(self):
+        pointer = self.x.screen().root.query_pointer()
+        return (pointer.root_x, pointer.root_y)
 
     def key(self, *keys):
         for key in keys:
@@ -618,6 +632,25 @@ def extents(accessible):
     import pyatspi
     box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return (box.x, box.y, box.width, box.height)
+
+
+def top_level(accessible):
+    """The top-level window (a child of the application) an accessible belongs to."""
+    import pyatspi
+    node = accessible
+    while node.parent is not None and node.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        node = node.parent
+    return node
+
+
+def window_extents(accessible):
+    """(x, y, width, height) relative to the inside of the control's top-level window.
+
+    Taken as a difference of screen extents, which stays right while the
+    toolkit's idea of where its window sits is stale or wrong."""
+    x, y, width, height = extents(accessible)
+    wx, wy, _, _ = extents(top_level(accessible))
+    return (x - wx, y - wy, width, height)
 
 
 def text_of(accessible):

@@ -3,8 +3,8 @@
 area below the menu bar (also after the window manager resizes it), what a
 screen reader reads, and a clean exit when the window manager closes it."""
 
-from parvane_desktop import (TITLE, Session, expect, expect_equal, extents, fail, run, step,
-                             text_of, wait_until)
+from parvane_desktop import (TITLE, Session, expect, expect_equal, fail, run, step, text_of, wait_until,
+                             window_extents)
 
 CLIPBOARD_TEXT = "First line on the clipboard\nsecond line"
 
@@ -12,27 +12,25 @@ CLIPBOARD_TEXT = "First line on the clipboard\nsecond line"
 def covers_client_area(session, app, window):
     """None when the text control fills the window below its menu bar, else what is wrong."""
     atspi = session.accessibility()
-    wx, wy, ww, wh = session.geometry(window)
-    mx, my, mw, mh = extents(atspi.find(app, "ROLE_MENU_BAR"))
-    tx, ty, tw, th = extents(atspi.text_control(app))
-    client_top = my + mh
+    _, _, ww, wh = session.geometry(window)
+    mx, my, mw, mh = window_extents(atspi.find(app, "ROLE_MENU_BAR"))
+    tx, ty, tw, th = window_extents(atspi.text_control(app))
     # The template makes the control one dialog unit taller than the client,
     # so its top may reach a little under the menu bar, never more.
     overshoot = wh // 100 + 4
     problems = []
-    if (mx, my, mw) != (wx, wy, ww):
-        problems.append(f"menu bar at {mx},{my} width {mw}, expected across the window top at {wx},{wy} width {ww}")
-    if not (wy < client_top < wy + wh // 2):
-        problems.append(f"menu bar bottom {client_top} is not in the top half of the window ({wy}..{wy + wh})")
-    if (tx, tw) != (wx, ww):
-        problems.append(f"text control x {tx} width {tw}, expected x {wx} width {ww}")
-    if ty + th != wy + wh:
-        problems.append(f"text control bottom {ty + th}, expected the window bottom {wy + wh}")
-    if not (client_top - overshoot <= ty <= client_top):
-        problems.append(f"text control top {ty}, expected at the menu bar bottom {client_top}"
-                        f" (up to {overshoot} px under it)")
+    if (mx, my, mw) != (0, 0, ww):
+        problems.append(f"menu bar at {mx},{my} width {mw}, expected across the window's top, width {ww}")
+    if not (0 < mh < wh // 2):
+        problems.append(f"menu bar height {mh} is not within the top half of the window")
+    if (tx, tw) != (0, ww):
+        problems.append(f"text control x {tx} width {tw}, expected x 0 width {ww}")
+    if ty + th != wh:
+        problems.append(f"text control bottom {ty + th}, expected the window's bottom {wh}")
+    if not (mh - overshoot <= ty <= mh):
+        problems.append(f"text control top {ty}, expected at the menu bar's bottom {mh} (up to {overshoot} px under it)")
     if problems:
-        return (f"window {ww}x{wh}+{wx}+{wy}, menu bar {mw}x{mh}+{mx}+{my}, text control {tw}x{th}+{tx}+{ty}: "
+        return (f"inside a {ww}x{wh} window: menu bar {mw}x{mh}+{mx}+{my}, text control {tw}x{th}+{tx}+{ty}: "
                 + "; ".join(problems))
     return None
 
