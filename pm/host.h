@@ -52,6 +52,7 @@ struct PeerSpec {
     USHORT id = 0;
     std::string text;
     bool topLevel = false;    // parent is the desktop
+    HWND owner = NULLHANDLE;  // a top-level frame stays above its owner's window
     LONG foreground = -1;     // 0xRRGGBB or -1
     LONG background = -1;
     std::string font;         // "points.Face Name", empty for the default
@@ -130,6 +131,12 @@ public:
 void SetHost(Host* host);
 Host& CurrentHost();
 bool HasHost();
+
+// Dispatches the posted messages waiting in the queue, as a nested message
+// loop would; a WM_QUIT stays queued for the loop that owns it. A host calls
+// it while one of its own modal components (message box, file dialog) runs a
+// native loop, so the program keeps receiving its posted messages.
+void DispatchPending();
 
 // What the host reports to the layer. Each call runs the layer's reaction
 // (sent messages) before it returns; nothing here is ever queued by the host.
