@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""Settings survive a restart: Append Mode and WordWrap switched on through the
+menu bar's keyboard interface, the window moved and resized by the window
+manager, closed, started again in the same folder: same place, same size, both
+switches checked and in force, and PRVN.INI holding the 48-byte record."""
+
+import os
+import struct
+
+from parvane_desktop import (SCREEN, Session, expect, expect_equal, fail, has_state, run, step, text_of,
+                             wait_until)
+
+FIELDS = ["x", "y", "cx", "cy", "fReadOnly", "fWordWrap", "fAppend", "fAutoPrompt",
+          "fMinimizeOnStartup", "fAddSpacesAtEnd", "fAddSpacesToAppend", "fCheckFileExists"]
+MOVED_TO = (130, 90)
+RESIZED_TO = (700, 430)
+LONG_LINE = " ".join(f"word{n:03d}" for n in range(120))
+
+
+def read_profile(path):
+    """{application: {key: bytes}} from the profile's text form (see pm/profile.cpp)."""
+    apps, current = {}, None
+    with open(path, "rb") as f:
+        for raw in f.read().decode("utf-8", errors="replace").split("\n"):
+            line = raw.strip()
+            if not line or line[0] in "#;":
+                continue
+            if line.startswith("[") and line.endswith("]"):
+                current = apps.setdefault(line[1:-1].strip(), {})
+            elif "=" in line and current is not None:
+                key, value = (part.strip() for part in line.split("=", 1))
+                if not value.startswith("hex:"):
+                    fail(f"{path}: value of {key} is not in hex: form: {line!r}")
+                current[key] = bytes.fromhex(value[4:])
+    return apps
+
+
+def checked(atspi, app, name):
+    return has_state(atspi.menu_item(app, name), "STATE_CHECKED")
+
+
+def switch_on_through_menu(session, atspi, app, window, letter, name):
+    session.focus(window)
+    session.key("alt+s", letter)
+    wait_until(lambda: checked(atspi, app, name), 5, f"menu item {name!r} checked after Alt+S, {letter}")
+
+
+def test():
+    with Session("test_settings_persist", window_manager=True) as session:
+        folder = session.new_folder("empty")
+        parvane = session.start_parvane(cwd=folder)
+        window = session.main_window(parvane)
+        atspi = session.accessibility()
+        app = atspi.application(parvane.pid)
+
+        with step("switches start off in an empty folder"):
+            for name in ("Append Mode", "WordWrap"):
+                expect(not checked(atspi, app, name), f"menu item {name!r} on the first run", "unchecked", "checked")
+
+        with step("Append Mode and WordWrap switched on with Alt+S and their mnemonics"):
+            switch_on_through_menu(session, atspi, app, window, "a", "Append Mode")
+            switch_on_through_menu(session, atspi, app, window, "w", "WordWrap")
+
+        with step("moved and resized by the window manager"):
+            session.xdotool("windowmove", window.id, *MOVED_TO)
+            session.xdotool("windowsize", window.id, *RESIZED_TO)
+            wait_until(lambda: session.geometry(window)[2:] == RESIZED_TO, 10, "the window's size after windowsize",
+                       f"{RESIZED_TO}, last {session.geometry(window)}")
+            placed = session.geometry(window)
+            frame = session.frame_extents(window) or (0, 0, 0, 0)
+            session.screenshot("before-close")
+
+        with step("closing writes PRVN.INI"):
+            session.send_close_request(window)
+            expect_equal("exit status after closing", 0, parvane.wait_exit(15))
+            path = os.path.join(folder, "PRVN.INI")
+            expect(os.path.exists(path), "files in the working folder", "PRVN.INI", sorted(os.listdir(folder)))
+            profile = read_profile(path)
+            value = profile.get("PRVN", {}).get("WINPOS")
+            expect(value is not None, "PRVN/WINPOS in PRVN.INI", "a value", f"applications and keys {profile}")
+            expect_equal("size of the PRVN/WINPOS value", 48, len(value))
+            record = dict(zip(FIELDS, struct.unpack("<12i", value)))
+            print(f"record: {record}")
+            switches = {k: record[k] for k in FIELDS[4:]}
+            expect_equal("switches in the record", {
+                "fReadOnly": 0, "fWordWrap": 1, "fAppend": 1, "fAutoPrompt": 0, "fMinimizeOnStartup": 0,
+                "fAddSpacesAtEnd": 1, "fAddSpacesToAppend": 0, "fCheckFileExists": 0}, switches)
+            # Position and size are the frame's, from the bottom-left corner of the
+            # screen; whether a host counts the window manager's decorations is its
+            # own affair, so either reading is accepted.
+            left, right, top, bottom = frame
+            x, y, w, h = placed
+            inside = (x, SCREEN[1] - (y + h), w, h)
+            outside = (x - left, SCREEN[1] - (y + h + bottom), w + left + right, h + top + bottom)
+            stored = (record["x"], record["y"], record["cx"], record["cy"])
+            expect(stored in (inside, outside), "x, y, cx, cy in the record",
+                   f"the window's {inside} or, with decorations, {outside} (window {placed}, frame extents {frame})",
+                   stored)
+
+        with step("started again: same place and size, switches checked"):
+            parvane = session.start_parvane(cwd=folder, name="parvane-second-run")
+            window = session.main_window(parvane)
+            app = atspi.application(parvane.pid)
+            wait_until(lambda: session.geometry(window) == placed, 10, "the window's geometry on the second run",
+                       f"{placed} as left, last {session.geometry(window)}")
+            for name in ("Append Mode", "WordWrap"):
+                expect(checked(atspi, app, name), f"menu item {name!r} on the second run", "checked", "unchecked")
+            session.screenshot("second-run")
+
+        with step("append mode in force: two clipboard changes both appear"):
+            text = atspi.text_control(app)
+            session.set_clipboard_text("first change;")
+            wait_until(lambda: text_of(text) == "first change;", 10, "the text after one change",
+                       "'first change;'")
+            session.set_clipboard_text("second change;")
+            wait_until(lambda: text_of(text) == "first change;second change;", 10, "the text after two changes",
+                       "'first change;second change;'")
+
+        with step("word wrap in force: a long line breaks at the window's edge"):
+            session.set_clipboard_text("\n" + LONG_LINE)
+            wait_until(lambda: text_of(text).endswith(LONG_LINE), 10, "the long line appended")
+            import pyatspi
+            start = len(text_of(text)) - len(LONG_LINE)
+            line = text.queryText().getTextAtOffset(start + 1, pyatspi.TEXT_BOUNDARY_LINE_START)
+            expect(0 < len(line[0].rstrip("\n")) < len(LONG_LINE), "the first screen line of a long line",
+                   f"shorter than the {len(LONG_LINE)}-character line (wrapped)", f"{len(line[0])} characters")
+            session.screenshot("wrapped")
+
+        with step("second close"):
+            session.send_close_request(window)
+            expect_equal("exit status after closing again", 0, parvane.wait_exit(15))
+
+
+if __name__ == "__main__":
+    run(test)
