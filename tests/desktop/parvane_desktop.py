@@ -520,9 +520,9 @@ class Session:
             self.xdotool("windowactivate", "--sync", window.id)
         else:
             self.xdotool("windowfocus", "--sync", window.id)
-        wait_until(lambda: self._has_focus(window), 5, "the window taking the input focus")
+        wait_until(lambda: self.has_focus(window), 5, "the window taking the input focus")
 
-    def _has_focus(self, window):
+    def has_focus(self, window):
         focus = self.focused_window()
         while focus is not None and focus.id != self.x.screen().root.id:
             if focus.id == window.id:
@@ -587,7 +587,9 @@ class Session:
     def release_clipboard(self):
         """Empties the clipboard the way a program's "clear clipboard" does: owner None."""
         import Xlib.X
-        self.x.set_selection_owner(self.atom("CLIPBOARD"), Xlib.X.NONE, Xlib.X.CurrentTime)
+        import Xlib.protocol.request
+        Xlib.protocol.request.SetSelectionOwner(display=self.x.display, window=Xlib.X.NONE,
+                                                selection=self.atom("CLIPBOARD"), time=Xlib.X.CurrentTime)
         self.x.sync()
 
     def start_helper(self, name, *args):
@@ -600,7 +602,10 @@ class Session:
                 fail(f"{name} ended with status {program.popen.returncode}: {program.log()}")
             return "ready" in program.log()
 
-        wait_until(ready, 10, f"the helper client {name} saying it is ready")
+        try:
+            wait_until(ready, 10, f"the helper client {name} saying it is ready")
+        except Failure as failure:
+            raise Failure(f"{failure}; its output: {program.log()!r}") from None
         return program
 
     # -- reading the program through AT-SPI ----------------------------------

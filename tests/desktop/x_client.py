@@ -10,6 +10,7 @@ import sys
 import time
 
 import Xlib.X
+import Xlib.Xatom
 import Xlib.display
 
 
@@ -28,7 +29,7 @@ def silent_owner(display):
     clipboard = display.intern_atom("CLIPBOARD")
     # A real timestamp: a property change on our own window reports the server time.
     window.change_attributes(event_mask=Xlib.X.PropertyChangeMask)
-    window.change_property(display.intern_atom("WM_COMMAND"), Xlib.X.AnyPropertyType, 8, b"silent")
+    window.change_property(display.intern_atom("WM_COMMAND"), Xlib.Xatom.STRING, 8, b"silent")
     while True:
         event = display.next_event()
         if event.type == Xlib.X.PropertyNotify:

@@ -1,0 +1,256 @@
+// The X11 clipboard against a private Xvfb, with xclip and python3-xlib
+// clients as the other programs.
+
+#include "x11_clipboard.h"
+#include "x_session.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Text = std::optional<std::string>;
+
+namespace {
+
+// Not a PNG, but xclip offers whatever it is given under the named target.
+const std::string kImageBytes = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, '\x07');
+
+std::string largeText(std::size_t bytes, const std::string& seed) {
+    std::string text;
+    for (std::size_t line = 0; text.size() < bytes; ++line) {
+        text += seed + " " + std::to_string(line) + " äöü €✓ — the quick brown fox\n";
+    }
+    return text;
+}
+
+// The longest stretch, in milliseconds, in which the event loop did not run
+// a 5 ms timer, while it runs.
+class FreezeMeter {
+public:
+    FreezeMeter() {
+        clock_.start();
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, clock_.restart());
+        });
+        timer_.start();
+    }
+    qint64 longestGapMs() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+}  // namespace
+
+class X11ClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(session.ok()) << "Xvfb did not start"; }
+
+    std::unique_ptr<X11Clipboard> startClipboard(std::chrono::milliseconds timeout = 1000ms) {
+        auto clipboard = std::make_unique<X11Clipboard>([this](const Text& text) { reports.push_back(text); });
+        clipboard->setRequestTimeout(timeout);
+        EXPECT_TRUE(clipboard->start());
+        return clipboard;
+    }
+
+    bool waitForReports(std::size_t count, std::chrono::milliseconds limit = 5000ms) {
+        return spinUntil([&] { return reports.size() >= count; }, limit);
+    }
+
+    XSession session;
+    std::vector<Text> reports;
+};
+
+TEST_F(X11ClipboardTest, StartUpReadsWhatIsAlreadyOnTheClipboardWithoutReportingIt) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string target;  // empty: nobody owns the clipboard
+        Text expected;
+    };
+    // In this order: each case's owner replaces the previous one.
+    const Case cases[] = {
+        {"no owner", "", "", std::nullopt},
+        {"only an image", kImageBytes, "image/png", std::nullopt},
+        {"Latin-1 STRING", "caf\xe9 na\xefve", "STRING", "café naïve"},
+        {"UTF-8", "grüße ✓ 文字", "UTF8_STRING", "grüße ✓ 文字"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.target.empty()) {
+            ASSERT_TRUE(session.xclipSet(c.bytes, c.target));
+        }
+        auto clipboard = startClipboard();
+        EXPECT_EQ(clipboard->current(), c.expected);
+        spinFor(200ms);
+        EXPECT_TRUE(reports.empty());
+    }
+}
+
+TEST_F(X11ClipboardTest, ReportsEachChangeByAnotherProgramAsUtf8OrNoText) {
+    auto clipboard = startClipboard();
+    struct Step {
+        const char* name;
+        std::string bytes;
+        std::string target;  // "clear": the owner becomes None
+        Text expected;
+    };
+    const Step steps[] = {
+        {"UTF8_STRING", "first ✓", "UTF8_STRING", "first ✓"},
+        {"STRING is Latin-1", "caf\xe9 \xa9", "STRING", "café ©"},
+        {"TEXT", "plain text", "TEXT", "plain text"},
+        {"text/plain;charset=utf-8", "κείμενο", "text/plain;charset=utf-8", "κείμενο"},
+        {"an image", kImageBytes, "image/png", std::nullopt},
+        {"text again", "second", "UTF8_STRING", "second"},
+        {"emptied by its owner", "", "clear", std::nullopt},
+        {"empty text", "", "UTF8_STRING", ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::size_t before = reports.size();
+        if (step.target == "clear") {
+            ASSERT_TRUE(session.clearSelection());
+        } else {
+            ASSERT_TRUE(session.xclipSet(step.bytes, step.target));
+        }
+        ASSERT_TRUE(waitForReports(before + 1));
+        EXPECT_EQ(reports.back(), step.expected);
+        EXPECT_EQ(clipboard->current(), step.expected);
+    }
+    spinFor(200ms);
+    EXPECT_EQ(reports.size(), std::size(steps));
+}
+
+TEST_F(X11ClipboardTest, AnOwnerThatExitsLeavesItsTextOnTheClipboard) {
+    auto clipboard = startClipboard();
+    ASSERT_TRUE(session.xclipSet("keep me ✓"));
+    ASSERT_TRUE(waitForReports(1));
+
+    ASSERT_TRUE(session.killXclipOwner());
+    spinFor(300ms);
+    EXPECT_EQ(reports.size(), 1u) << "an exiting owner is no change";
+    EXPECT_EQ(clipboard->current(), Text("keep me ✓"));
+    EXPECT_EQ(session.xclipGet(), Text("keep me ✓")) << "we serve it now";
+
+    // Without text there is nothing to keep: the clipboard ends unowned.
+    ASSERT_TRUE(session.xclipSet(kImageBytes, "image/png"));
+    ASSERT_TRUE(waitForReports(2));
+    EXPECT_EQ(reports.back(), std::nullopt);
+    ASSERT_TRUE(session.killXclipOwner());
+    spinFor(300ms);
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(session.xclipGet(), std::nullopt);
+}
+
+TEST_F(X11ClipboardTest, TwoHundredRapidChangesAllArriveInOrder) {
+    auto clipboard = startClipboard();
+    std::vector<Text> expected;
+    const auto interval = 20ms;  // 50 changes a second
+    auto slot = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i) {
+        expected.push_back("rapid change " + std::to_string(i));
+        ASSERT_TRUE(session.xclipSet(*expected.back()));
+        slot += interval;
+        spinUntil([&] { return std::chrono::steady_clock::now() >= slot; }, 1000ms);
+    }
+    waitForReports(expected.size(), 10000ms);
+    spinFor(300ms);
+    EXPECT_EQ(reports, expected);
+}
+
+TEST_F(X11ClipboardTest, ASilentOwnerNeitherFreezesNorHoldsBackLaterChanges) {
+    auto clipboard = startClipboard(500ms);
+    FreezeMeter meter;
+
+    // Alone, a silent owner counts as no text once it has had its time.
+    ASSERT_TRUE(session.startSilentOwner());
+    ASSERT_TRUE(waitForReports(1, 3000ms));
+    EXPECT_EQ(reports.back(), std::nullopt);
+
+    ASSERT_TRUE(session.xclipSet("after the silent owner"));
+    ASSERT_TRUE(waitForReports(2));
+    EXPECT_EQ(reports.back(), Text("after the silent owner"));
+
+    // Replaced before it timed out, it is skipped; the later text still comes.
+    ASSERT_TRUE(session.startSilentOwner());
+    ASSERT_TRUE(session.xclipSet("behind a silent owner"));
+    ASSERT_TRUE(session.xclipSet("and one more"));
+    ASSERT_TRUE(waitForReports(4, 3000ms));
+    spinFor(200ms);
+    EXPECT_EQ(reports, (std::vector<Text>{std::nullopt, "after the silent owner", "behind a silent owner",
+                                          "and one more"}));
+    EXPECT_LT(meter.longestGapMs(), 250) << "the event loop stalled";
+}
+
+TEST_F(X11ClipboardTest, OurOwnTextIsServedToOthersButNeverReportedBack) {
+    auto clipboard = startClipboard();
+    const std::string ours = "ours ✓ é";
+    clipboard->publish(ours);
+    EXPECT_EQ(clipboard->current(), Text(ours));
+
+    struct Read {
+        const char* target;
+        Text expected;
+    };
+    const Read reads[] = {
+        {"UTF8_STRING", ours},
+        {"text/plain;charset=utf-8", ours},
+        {"text/plain", ours},
+        {"STRING", std::string("ours ? \xe9")},
+        {"TEXT", ours},
+        {"TARGETS", std::string("TARGETS\nTIMESTAMP\nUTF8_STRING\ntext/plain;charset=utf-8\ntext/plain\nSTRING\nTEXT\n")},
+        {"image/png", std::nullopt},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.target);
+        EXPECT_EQ(session.xclipGet(read.target), read.expected);
+    }
+    EXPECT_EQ(session.xclipGet("TEXT"), Text(ours));
+
+    // Emptied by the program: still ours, offering no text.
+    clipboard->publish(std::nullopt);
+    EXPECT_EQ(clipboard->current(), std::nullopt);
+    EXPECT_EQ(session.xclipGet("UTF8_STRING"), std::nullopt);
+    EXPECT_EQ(session.xclipGet("TARGETS"), Text("TARGETS\nTIMESTAMP\n"));
+
+    spinFor(200ms);
+    EXPECT_TRUE(reports.empty());
+
+    ASSERT_TRUE(session.xclipSet("theirs"));
+    ASSERT_TRUE(waitForReports(1));
+    EXPECT_EQ(reports, (std::vector<Text>{"theirs"}));
+}
+
+TEST_F(X11ClipboardTest, LargeTextsTravelInIncrChunksBothWays) {
+    auto clipboard = startClipboard();
+    const std::string theirs = largeText(1'500'000, "theirs");
+    ASSERT_TRUE(session.xclipSet(theirs));
+    ASSERT_TRUE(waitForReports(1, 10000ms));
+    ASSERT_TRUE(reports.back().has_value());
+    EXPECT_EQ(reports.back()->size(), theirs.size());
+    EXPECT_TRUE(*reports.back() == theirs);
+
+    const std::string ours = largeText(1'200'000, "ours");
+    clipboard->publish(ours);
+    const Text read = session.xclipGet();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), ours.size());
+    EXPECT_TRUE(*read == ours);
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
