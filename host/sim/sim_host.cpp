@@ -1,0 +1,279 @@
+#include "host/sim/sim_host.h"
+
+#include <algorithm>
+
+#include "pm/queue.h"
+
+namespace sim {
+
+namespace {
+
+bool IsEdit(const std::string& windowClass) {
+    return windowClass == WC_MLE || windowClass == WC_ENTRYFIELD;
+}
+
+pm::MenuItem* FindItem(std::vector<pm::MenuItem>& items, USHORT id) {
+    for (pm::MenuItem& item : items) {
+        if (item.id == id) return &item;
+        if (pm::MenuItem* found = FindItem(item.submenu, id)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ peers
+
+SimPeer::SimPeer(SimHost& host, const pm::PeerSpec& created, SimPeer* parentPeer)
+    : spec(created), parent(parentPeer), text(created.text), menu(created.menu), host_(&host) {
+    if (IsEdit(spec.windowClass)) store.emplace();
+    host.peers_.push_back(this);
+}
+
+SimPeer::~SimPeer() {
+    if (!host_) return;
+    auto& peers = host_->peers_;
+    peers.erase(std::remove(peers.begin(), peers.end(), this), peers.end());
+    if (host_->peerFocus_ == spec.hwnd) host_->peerFocus_ = NULLHANDLE;
+}
+
+void SimPeer::place(LONG newX, LONG newY, LONG newCx, LONG newCy, LONG parentHeight) {
+    x = newX;
+    y = newY;
+    cx = newCx;
+    cy = newCy;
+    native = NativeRect{newX, parentHeight - newY - newCy, newCx, newCy};
+    ++placements;
+}
+
+void SimPeer::setFocus() {
+    if (host_) host_->peerFocus_ = spec.hwnd;
+}
+
+void SimPeer::setItemAttr(USHORT id, USHORT attr) {
+    if (pm::MenuItem* item = FindItem(menu, id)) item->attr = attr;
+}
+
+std::optional<USHORT> SimPeer::itemAttr(USHORT id) const {
+    pm::MenuItem* item = FindItem(const_cast<std::vector<pm::MenuItem>&>(menu), id);
+    return item ? std::optional<USHORT>(item->attr) : std::nullopt;
+}
+
+// ------------------------------------------------------------------ host
+
+SimHost::SimHost(SIZEL screenSize)
+    : screen(screenSize),
+      systemValues{{SV_CXSIZEBORDER, 4}, {SV_CYSIZEBORDER, 4}, {SV_CXDLGFRAME, 3}, {SV_CYDLGFRAME, 3},
+                   {SV_CYTITLEBAR, 20},  {SV_CYMENU, 20},       {SV_CXICON, 32},     {SV_CYICON, 32}} {}
+
+SimHost::~SimHost() {
+    for (SimPeer* p : peers_) p->host_ = nullptr;
+}
+
+bool SimHost::start() {
+    ++starts;
+    return desktopAvailable;
+}
+
+void SimHost::stop() {
+    ++stops;
+}
+
+std::unique_ptr<pm::WindowPeer> SimHost::createPeer(const pm::PeerSpec& spec, pm::WindowPeer* parent) {
+    return std::make_unique<SimPeer>(*this, spec, static_cast<SimPeer*>(parent));
+}
+
+void SimHost::waitForInput() {
+    if (script_.empty()) {
+        scriptExhausted = true;
+        ++quitsPosted;
+        WinPostQueueMsg(pm::CurrentQueue(), WM_QUIT, MPVOID, MPVOID);
+        return;
+    }
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    ++stepsRun;
+    step();
+}
+
+LONG SimHost::systemValue(LONG index) {
+    const auto found = systemValues.find(index);
+    return found == systemValues.end() ? 0 : found->second;
+}
+
+void SimHost::showHelp(const std::string& windowTitle, const pm::HelpPanel& panel) {
+    helpShown.push_back(ShownHelp{windowTitle, panel});
+}
+
+// ------------------------------------------------------------------ lookups
+
+std::vector<HWND> SimHost::windows() const {
+    std::vector<HWND> all;
+    for (auto it = peers_.rbegin(); it != peers_.rend(); ++it) all.push_back((*it)->spec.hwnd);
+    return all;
+}
+
+HWND SimHost::windowById(USHORT id, HWND parent) const {
+    for (HWND hwnd : windows()) {
+        if (WinQueryWindowUShort(hwnd, QWS_ID) != id) continue;
+        if (parent == NULLHANDLE || WinQueryWindow(hwnd, QW_PARENT) == parent) return hwnd;
+    }
+    return NULLHANDLE;
+}
+
+HWND SimHost::windowByClass(std::string_view windowClass) const {
+    for (HWND hwnd : windows())
+        if (peer(hwnd)->spec.windowClass == windowClass) return hwnd;
+    return NULLHANDLE;
+}
+
+HWND SimHost::windowByTitle(std::string_view title) const {
+    for (HWND hwnd : windows())
+        if (peer(hwnd)->text == title) return hwnd;
+    return NULLHANDLE;
+}
+
+HWND SimHost::topLevel(USHORT id) const {
+    for (HWND hwnd : windows())
+        if (peer(hwnd)->spec.topLevel && WinQueryWindowUShort(hwnd, QWS_ID) == id && WinIsWindowVisible(hwnd))
+            return hwnd;
+    return NULLHANDLE;
+}
+
+SimPeer* SimHost::peer(HWND hwnd) const {
+    for (SimPeer* p : peers_)
+        if (p->spec.hwnd == hwnd) return p;
+    return nullptr;
+}
+
+bool SimHost::reachable(HWND hwnd) const {
+    if (!WinIsWindowVisible(hwnd)) return false;
+    for (HWND w = hwnd; w != NULLHANDLE && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT))
+        if (!WinIsWindowEnabled(w)) return false;
+    return true;
+}
+
+HWND SimHost::menuWithItem(USHORT itemId) const {
+    for (HWND hwnd : windows()) {
+        const SimPeer* p = peer(hwnd);
+        if (p->spec.windowClass == WC_MENU && p->itemAttr(itemId)) return hwnd;
+    }
+    return NULLHANDLE;
+}
+
+// ------------------------------------------------------------------ the user
+
+void SimHost::then(Step step) {
+    script_.push_back(std::move(step));
+}
+
+void SimHost::doChooseMenuItem(USHORT itemId) {
+    const HWND menu = menuWithItem(itemId);
+    if (!menu || !reachable(menu)) {
+        ++inputsRefused;
+        return;
+    }
+    pm::input::MenuItemChosen(menu, itemId);
+}
+
+void SimHost::doOpenMenu(USHORT actionBarItemId) {
+    const HWND menu = menuWithItem(actionBarItemId);
+    if (!menu || !reachable(menu)) {
+        ++inputsRefused;
+        return;
+    }
+    pm::input::MenuOpened(menu, actionBarItemId);
+}
+
+void SimHost::doClickButton(USHORT dialogId, USHORT buttonId) {
+    const HWND dialog = topLevel(dialogId);
+    const HWND button = dialog ? windowById(buttonId, dialog) : NULLHANDLE;
+    if (!button || !reachable(button)) {
+        ++inputsRefused;
+        return;
+    }
+    pm::input::ButtonClicked(button);
+}
+
+void SimHost::doTypeText(const std::string& typed) {
+    SimPeer* p = peer(WinQueryFocus(HWND_DESKTOP));
+    if (!p || !p->store || p->readOnly || !reachable(p->spec.hwnd)) {
+        ++inputsRefused;
+        return;
+    }
+    pm::StringTextStore& s = *p->store;
+    s.replace(std::min(s.anchor(), s.cursor()), std::max(s.anchor(), s.cursor()), typed);
+}
+
+// The window manager has already moved the native window when it reports.
+void SimHost::doPlaceFrame(HWND frame, LONG newX, LONG newY, LONG newCx, LONG newCy) {
+    if (SimPeer* p = peer(frame)) p->place(newX, newY, newCx, newCy, screen.cy);
+    pm::input::FramePlaced(frame, newX, newY, newCx, newCy);
+}
+
+void SimHost::doFrameState(HWND frame, ULONG state) {
+    if (SimPeer* p = peer(frame)) p->windowState = state == SWP_RESTORE ? 0 : state;
+    pm::input::FrameStateChanged(frame, state);
+}
+
+void SimHost::chooseMenuItem(USHORT itemId) {
+    then([this, itemId] { doChooseMenuItem(itemId); });
+}
+
+void SimHost::openMenu(USHORT actionBarItemId) {
+    then([this, actionBarItemId] { doOpenMenu(actionBarItemId); });
+}
+
+void SimHost::clickButton(USHORT dialogId, USHORT buttonId) {
+    then([this, dialogId, buttonId] { doClickButton(dialogId, buttonId); });
+}
+
+void SimHost::pressEsc() {
+    then([] { pm::input::DialogKey(WinQueryFocus(HWND_DESKTOP), DID_CANCEL); });
+}
+
+void SimHost::pressEnter() {
+    then([] { pm::input::DialogKey(WinQueryFocus(HWND_DESKTOP), DID_OK); });
+}
+
+void SimHost::typeText(std::string typed) {
+    then([this, typed = std::move(typed)] { doTypeText(typed); });
+}
+
+void SimHost::placeFrame(USHORT frameId, LONG newX, LONG newY, LONG newCx, LONG newCy) {
+    then([=, this] { doPlaceFrame(topLevel(frameId), newX, newY, newCx, newCy); });
+}
+
+void SimHost::minimizeFrame(USHORT frameId) {
+    then([this, frameId] { doFrameState(topLevel(frameId), SWP_MINIMIZE); });
+}
+
+void SimHost::maximizeFrame(USHORT frameId) {
+    then([this, frameId] { doFrameState(topLevel(frameId), SWP_MAXIMIZE); });
+}
+
+void SimHost::restoreFrame(USHORT frameId) {
+    then([this, frameId] { doFrameState(topLevel(frameId), SWP_RESTORE); });
+}
+
+void SimHost::closeFrame(USHORT frameId) {
+    then([this, frameId] { pm::input::CloseRequested(topLevel(frameId)); });
+}
+
+void SimHost::pressF1(USHORT menuItemId) {
+    then([menuItemId] { pm::input::HelpKey(WinQueryFocus(HWND_DESKTOP), menuItemId); });
+}
+
+void SimHost::clipboardSetText(std::string clipText) {
+    then([clipText = std::move(clipText)] { pm::input::ClipboardChanged(clipText); });
+}
+
+void SimHost::clipboardSetNonText() {
+    then([] { pm::input::ClipboardChanged(std::nullopt); });
+}
+
+void SimHost::clipboardSetNothing() {
+    then([] { pm::input::ClipboardChanged(std::nullopt); });
+}
+
+}  // namespace sim

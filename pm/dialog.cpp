@@ -1,0 +1,158 @@
+// The dialog manager: loading templates, modal loops and dismissal.
+#include <algorithm>
+#include <vector>
+
+#include "pm/classes.h"
+#include "pm/frame.h"
+#include "pm/host.h"
+#include "pm/pres_params.h"
+#include "pm/queue.h"
+#include "pm/resource_lookup.h"
+#include "pm/session.h"
+#include "pm/window.h"
+#include "pm/window_tree.h"
+
+using namespace pm;
+
+namespace {
+
+// One running WinProcessDlg. The result lives here rather than in the
+// dialog's record, because a dialog is often destroyed right after it is
+// dismissed, before its loop looks again.
+struct ModalLoop {
+    HWND dialog = NULLHANDLE;
+    std::optional<ULONG> result;
+};
+
+std::vector<ModalLoop*>& Loops() {
+    static std::vector<ModalLoop*> loops;
+    return loops;
+}
+
+ModalLoop* InnermostLoopOf(HWND dialog) {
+    for (auto it = Loops().rbegin(); it != Loops().rend(); ++it)
+        if ((*it)->dialog == dialog) return *it;
+    return nullptr;
+}
+
+PresParams PresParamsOf(const DlgItem& item) {
+    return PresParams{item.foreground, item.background, item.font ? item.font : ""};
+}
+
+struct DialogUnits {
+    SIZEL charSize;
+    LONG x(SHORT units) const { return units * charSize.cx / 4; }
+    LONG y(SHORT units) const { return units * charSize.cy / 8; }
+};
+
+HWND CreateItem(HWND dialog, const DlgItem& item, const DialogUnits& du) {
+    PresParams pres = PresParamsOf(item);
+    return WinCreateWindow(dialog, item.windowClass, item.text, item.style, du.x(item.x), du.y(item.y), du.x(item.cx),
+                           du.y(item.cy), dialog, HWND_BOTTOM, item.id, const_cast<void*>(item.ctlData), &pres);
+}
+
+// The owner is disabled while its modal dialog runs, unless it holds the dialog.
+HWND DisableOwner(HWND dialog) {
+    const HWND owner = WinQueryWindow(dialog, QW_OWNER);
+    if (!FindWindow(owner) || IsSelfOrDescendant(dialog, owner) || !WinIsWindowEnabled(owner)) return NULLHANDLE;
+    WinEnableWindow(owner, FALSE);
+    return owner;
+}
+
+}  // namespace
+
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams) {
+    const DlgTemplate* dlgTemplate = FindDialogTemplate(hmod, idDlg);
+    if (!dlgTemplate || dlgTemplate->items.empty() || !SessionRunning()) return NULLHANDLE;
+    const DialogUnits du{CurrentHost().dialogCharSize()};
+
+    const DlgItem& item0 = dlgTemplate->items.front();
+    FRAMECDATA fcd{sizeof(FRAMECDATA), item0.frameFlags, static_cast<USHORT>(hmod), static_cast<USHORT>(idDlg)};
+    PresParams pres = PresParamsOf(item0);
+    const HWND dialog = WinCreateWindow(hwndParent, WC_FRAME, item0.text, item0.style & ~WS_VISIBLE, du.x(item0.x),
+                                        du.y(item0.y), du.x(item0.cx), du.y(item0.cy), hwndOwner, HWND_TOP, item0.id,
+                                        &fcd, &pres);
+    if (!dialog) return NULLHANDLE;
+    FrameDataOf(dialog)->dialog = true;
+    WinSubclassWindow(dialog, pfnDlgProc ? pfnDlgProc : WinDefDlgProc);
+
+    // Each item goes behind the one before, so enumeration gives template order.
+    HWND firstTabStop = NULLHANDLE;
+    for (const DlgItem& item : dlgTemplate->items.subspan(1)) {
+        const HWND hwnd = CreateItem(dialog, item, du);
+        if (hwnd && !firstTabStop && (item.style & WS_TABSTOP)) firstTabStop = hwnd;
+    }
+
+    const MRESULT focusSet = WinSendMsg(dialog, WM_INITDLG, MPFROMHWND(firstTabStop), pCreateParams);
+    if (!FindWindow(dialog)) return NULLHANDLE;
+    if (!LONGFROMMR(focusSet) && FindWindow(firstTabStop)) WinSetFocus(HWND_DESKTOP, firstTabStop);
+    if (item0.style & WS_VISIBLE) WinShowWindow(dialog, TRUE);
+    return dialog;
+}
+
+ULONG WinProcessDlg(HWND hwndDlg) {
+    if (!FindWindow(hwndDlg)) return DID_ERROR;
+    if (FrameData* data = FrameDataOf(hwndDlg); data && data->dismissedEarly) {
+        const ULONG result = *data->dismissedEarly;
+        data->dismissedEarly.reset();
+        return result;
+    }
+
+    ModalLoop loop{hwndDlg, std::nullopt};
+    Loops().push_back(&loop);
+    const HWND disabledOwner = DisableOwner(hwndDlg);
+    WinShowWindow(hwndDlg, TRUE);
+    {
+        NestedLoop nested;
+        const HAB hab = CurrentAnchorBlock();
+        QMSG qmsg{};
+        while (!loop.result && FindWindow(hwndDlg)) {
+            if (!WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
+                // The program is ending: the outer loop must see WM_QUIT too.
+                WinPostQueueMsg(CurrentQueue(), WM_QUIT, qmsg.mp1, qmsg.mp2);
+                break;
+            }
+            WinDispatchMsg(hab, &qmsg);
+        }
+    }
+    Loops().erase(std::find(Loops().begin(), Loops().end(), &loop));
+    if (FindWindow(disabledOwner)) WinEnableWindow(disabledOwner, TRUE);
+    return loop.result.value_or(DID_ERROR);
+}
+
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+    if (!FindWindow(hwndDlg)) return FALSE;
+    ModalLoop* loop = InnermostLoopOf(hwndDlg);
+    FrameData* data = FrameDataOf(hwndDlg);
+    if (!loop && !data) return FALSE;
+    WinShowWindow(hwndDlg, FALSE);
+    if (loop)
+        loop->result = usResult;
+    else
+        data->dismissedEarly = usResult;
+    return TRUE;
+}
+
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_INITDLG:
+        return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+        WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
+        return MRFROMLONG(0);
+    case WM_CLOSE:
+        WinDismissDlg(hwndDlg, DID_CANCEL);
+        return MRFROMLONG(0);
+    default:
+        return FrameWindowProc(hwndDlg, msg, mp1, mp2);
+    }
+}
+
+namespace pm::input {
+
+void DialogKey(HWND focus, USHORT command) {
+    if (const HWND dialog = DialogContaining(focus))
+        WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+}  // namespace pm::input

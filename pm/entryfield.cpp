@@ -1,0 +1,70 @@
+// The entry field class (WC_ENTRYFIELD): one line of text kept in the peer's
+// TextStore, with a byte limit and a selection.
+#include "pm/classes.h"
+#include "pm/mle_text.h"
+#include "pm/window_text.h"
+
+namespace pm {
+
+namespace {
+
+constexpr std::size_t kDefaultLimit = 32;
+
+struct EntryFieldData : ClassData {
+    std::size_t limit = kDefaultLimit;
+    StringTextStore ownStore;  // when the host gives the peer no store
+};
+
+TextStore& StoreOf(Window& w, EntryFieldData& data) {
+    TextStore* store = w.peer ? w.peer->textStore() : nullptr;
+    return store ? *store : data.ownStore;
+}
+
+void Create(Window& w, const ENTRYFDATA* efd) {
+    auto data = std::make_unique<EntryFieldData>();
+    if (efd) data->limit = efd->cchEditLimit;
+    EntryFieldData& kept = *data;
+    w.data = std::move(data);
+    if (w.peer) w.peer->setTextLimit(kept.limit);
+    MleText text(StoreOf(w, kept), kept.limit);
+    text.replaceAll(w.text);
+    if (efd) text.select(efd->ichMinSel, efd->ichMaxSel);
+}
+
+}  // namespace
+
+MRESULT EntryFieldWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    Window* w = FindWindow(hwnd);
+    if (!w) return MRFROMLONG(0);
+    if (msg == WM_CREATE) {
+        Create(*w, static_cast<const ENTRYFDATA*>(mp1));
+        return MRFROMLONG(FALSE);
+    }
+    auto* data = dynamic_cast<EntryFieldData*>(w->data.get());
+    if (!data) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    MleText text(StoreOf(*w, *data), data->limit);
+
+    switch (msg) {
+    case WM_SETWINDOWPARAMS: {
+        const auto* params = static_cast<const WNDPARAMS*>(mp1);
+        if (!params || !(params->fsStatus & WPM_TEXT)) return MRFROMLONG(FALSE);
+        text.replaceAll(params->pszText ? params->pszText : "");
+        return MRFROMLONG(TRUE);
+    }
+    case WM_QUERYWINDOWPARAMS:
+        return MRFROMLONG(AnswerWindowParams(static_cast<WNDPARAMS*>(mp1), StoreOf(*w, *data).text()));
+    case EM_SETSEL:
+        text.select(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+        return MRFROMLONG(TRUE);
+    case EM_QUERYSEL:
+        return MRFROMLONG(MAKELONG(static_cast<USHORT>(text.selectionStart()), static_cast<USHORT>(text.selectionEnd())));
+    case EM_SETTEXTLIMIT:
+        data->limit = SHORT1FROMMP(mp1);
+        if (w->peer) w->peer->setTextLimit(data->limit);
+        return MRFROMLONG(TRUE);
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+}  // namespace pm

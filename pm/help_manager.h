@@ -1,0 +1,11 @@
+// The help manager: help instances and their association with frames.
+#pragma once
+
+#include "pm/pm.h"
+
+namespace pm {
+
+void HelpWindowDestroyed(HWND hwnd);
+void ResetHelpManager();
+
+}  // namespace pm

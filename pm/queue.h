@@ -1,0 +1,22 @@
+// The one message queue of the program's thread.
+#pragma once
+
+#include "pm/pm.h"
+
+namespace pm {
+
+// The queue created by WinCreateMsgQueue, or null.
+HMQ CurrentQueue();
+void ResetQueue();
+
+// Marks a message loop run inside another one (a modal dialog, a host's modal
+// component). Only the outermost loop treats WM_QUIT as the program's end.
+class NestedLoop {
+public:
+    NestedLoop();
+    ~NestedLoop();
+    NestedLoop(const NestedLoop&) = delete;
+    NestedLoop& operator=(const NestedLoop&) = delete;
+};
+
+}  // namespace pm

@@ -1,0 +1,11 @@
+// The window-system session: from WinInitialize to WinTerminate.
+#pragma once
+
+#include "pm/pm.h"
+
+namespace pm {
+
+bool SessionRunning();
+HAB CurrentAnchorBlock();
+
+}  // namespace pm

@@ -1,0 +1,11 @@
+// The static class (WC_STATIC): text and group boxes. The host draws them
+// from the style (SS_TEXT with its DT_* alignment, SS_GROUPBOX) and the text.
+#include "pm/classes.h"
+
+namespace pm {
+
+MRESULT StaticWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace pm

@@ -1,0 +1,194 @@
+// Window records: creation, destruction and the tree they form.
+#include "pm/window.h"
+
+#include <algorithm>
+
+#include "pm/classes.h"
+#include "pm/clipboard.h"
+#include "pm/focus.h"
+#include "pm/handles.h"
+#include "pm/help_manager.h"
+#include "pm/pres_params.h"
+#include "pm/session.h"
+#include "pm/window_tree.h"
+
+namespace pm {
+
+namespace {
+
+struct Tree {
+    HandleTable<Window> windows{HandleKind::Window};
+    std::vector<HWND> desktopChildren;
+    std::vector<HWND> objectChildren;
+};
+
+Tree& TheTree() {
+    static Tree tree;
+    return tree;
+}
+
+bool IsRoot(HWND hwnd) {
+    return hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT;
+}
+
+PeerSpec SpecFor(const Window& w, const PresParams* pres) {
+    PeerSpec spec;
+    spec.hwnd = w.hwnd;
+    spec.windowClass = w.windowClass;
+    spec.style = w.style;
+    spec.id = w.id;
+    spec.text = w.text;
+    spec.topLevel = w.parent == HWND_DESKTOP;
+    if (spec.topLevel && FindWindow(w.owner)) spec.owner = w.owner;
+    if (pres) {
+        spec.foreground = pres->foreground;
+        spec.background = pres->background;
+        spec.font = pres->font;
+    }
+    return spec;
+}
+
+// Object windows and their children never appear on the screen.
+void CreatePeer(Window& w, const PeerSpec& spec) {
+    WindowPeer* parentPeer = nullptr;
+    if (w.parent == HWND_OBJECT) return;
+    if (w.parent != HWND_DESKTOP) {
+        Window* parent = FindWindow(w.parent);
+        if (!parent || !parent->peer) return;
+        parentPeer = parent->peer.get();
+    }
+    w.peer = CurrentHost().createPeer(spec, parentPeer);
+    if (!w.peer) return;
+    w.peer->place(w.x, w.y, w.cx, w.cy, HeightOf(w.parent));
+    w.peer->setVisible((w.style & WS_VISIBLE) != 0);
+    if (w.style & WS_DISABLED) w.peer->setEnabled(false);
+}
+
+void Unlink(const Window& w) {
+    if (std::vector<HWND>* siblings = ChildrenOf(w.parent))
+        siblings->erase(std::remove(siblings->begin(), siblings->end(), w.hwnd), siblings->end());
+}
+
+}  // namespace
+
+Window* FindWindow(HWND hwnd) {
+    return TheTree().windows.find(hwnd);
+}
+
+std::vector<HWND>* ChildrenOf(HWND parent) {
+    if (parent == HWND_DESKTOP) return &TheTree().desktopChildren;
+    if (parent == HWND_OBJECT) return &TheTree().objectChildren;
+    Window* w = FindWindow(parent);
+    return w ? &w->children : nullptr;
+}
+
+HWND TopLevelOf(HWND hwnd) {
+    Window* w = FindWindow(hwnd);
+    while (w && !IsRoot(w->parent)) {
+        hwnd = w->parent;
+        w = FindWindow(hwnd);
+    }
+    return w ? hwnd : NULLHANDLE;
+}
+
+bool IsSelfOrDescendant(HWND hwnd, HWND ancestor) {
+    for (Window* w = FindWindow(hwnd); w; w = FindWindow(w->parent))
+        if (w->hwnd == ancestor) return true;
+    return false;
+}
+
+LONG HeightOf(HWND parent) {
+    if (parent == HWND_DESKTOP) return CurrentHost().screenSize().cy;
+    const Window* w = FindWindow(parent);
+    return w ? w->cy : 0;
+}
+
+void PlaceInZOrder(HWND hwnd, HWND insertBehind) {
+    Window* w = FindWindow(hwnd);
+    std::vector<HWND>* siblings = w ? ChildrenOf(w->parent) : nullptr;
+    if (!siblings) return;
+    siblings->erase(std::remove(siblings->begin(), siblings->end(), hwnd), siblings->end());
+    auto at = siblings->begin();
+    if (insertBehind == HWND_BOTTOM) {
+        at = siblings->end();
+    } else if (insertBehind != HWND_TOP) {
+        const auto sibling = std::find(siblings->begin(), siblings->end(), insertBehind);
+        if (sibling != siblings->end()) at = sibling + 1;
+    }
+    siblings->insert(at, hwnd);
+}
+
+std::vector<HWND> AllWindows() {
+    return TheTree().windows.handles();
+}
+
+void DestroyAllWindows() {
+    for (HWND hwnd : std::vector<HWND>(TheTree().desktopChildren)) WinDestroyWindow(hwnd);
+    for (HWND hwnd : std::vector<HWND>(TheTree().objectChildren)) WinDestroyWindow(hwnd);
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
+                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+                     PVOID pPresParams) {
+    if (!SessionRunning() || !pszClass) return NULLHANDLE;
+    const WindowClass* windowClass = FindClass(pszClass);
+    if (!windowClass || !ChildrenOf(hwndParent)) return NULLHANDLE;
+    if (hwndOwner != NULLHANDLE && !IsRoot(hwndOwner) && !FindWindow(hwndOwner)) return NULLHANDLE;
+
+    auto record = std::make_unique<Window>();
+    Window& w = *record;
+    const HWND hwnd = TheTree().windows.add(std::move(record));
+    if (hwnd == NULLHANDLE) return NULLHANDLE;
+    w.hwnd = hwnd;
+    w.parent = hwndParent;
+    w.owner = hwndOwner;
+    w.windowClass = windowClass->name;
+    w.proc = windowClass->proc;
+    w.id = static_cast<USHORT>(id);
+    w.style = flStyle;
+    w.text = pszName ? pszName : "";
+    w.x = x;
+    w.y = y;
+    w.cx = cx;
+    w.cy = cy;
+    ChildrenOf(hwndParent)->push_back(hwnd);
+    PlaceInZOrder(hwnd, hwndInsertBehind);
+
+    PeerSpec spec = SpecFor(w, static_cast<const PresParams*>(pPresParams));
+    if (windowClass->prepare) windowClass->prepare(w, spec, pCtlData);
+    CreatePeer(w, spec);
+
+    if (WinSendMsg(hwnd, WM_CREATE, pCtlData, MPVOID) != MRFROMLONG(0)) {
+        WinDestroyWindow(hwnd);
+        return NULLHANDLE;
+    }
+    return FindWindow(hwnd) ? hwnd : NULLHANDLE;
+}
+
+BOOL WinDestroyWindow(HWND hwnd) {
+    Window* w = FindWindow(hwnd);
+    if (!w) return FALSE;
+    if (w->destroying) return TRUE;
+    w->destroying = true;
+
+    // Children go first; a child made during WM_DESTROY goes too.
+    for (HWND child : std::vector<HWND>(w->children)) WinDestroyWindow(child);
+    WinSendMsg(hwnd, WM_DESTROY, MPVOID, MPVOID);
+    w = FindWindow(hwnd);
+    for (HWND child : std::vector<HWND>(w->children)) WinDestroyWindow(child);
+
+    FocusWindowDestroyed(hwnd);
+    ClipboardWindowDestroyed(hwnd);
+    HelpWindowDestroyed(hwnd);
+    Unlink(*w);
+    TheTree().windows.remove(hwnd);  // the peer goes with the record
+    return TRUE;
+}
+
+BOOL WinIsWindow(HAB, HWND hwnd) {
+    return FindWindow(hwnd) ? TRUE : FALSE;
+}

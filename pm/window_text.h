@@ -1,0 +1,15 @@
+// Window text travels in WNDPARAMS through WM_SETWINDOWPARAMS and
+// WM_QUERYWINDOWPARAMS, so a subclass sees it.
+#pragma once
+
+#include <string_view>
+
+#include "pm/pm.h"
+
+namespace pm {
+
+// Answers WM_QUERYWINDOWPARAMS from text: WPM_TEXT copies what fits (zero
+// terminated, never half a UTF-8 sequence), WPM_CCHTEXT gives the length.
+BOOL AnswerWindowParams(WNDPARAMS* params, std::string_view text);
+
+}  // namespace pm
