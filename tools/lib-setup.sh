@@ -1,0 +1,58 @@
+# Shared by tools/run and tools/test: Debian packages and build settings.
+# Sourced, not run.
+
+REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# What configuring and building needs (GoogleTest too: the test tree is part
+# of every configuration).
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-xfixes0-dev libgtest-dev)
+
+# What the tests need besides: a private X server per desktop test, X clients
+# that drive it, the accessibility stack and a window manager.
+TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 at-spi2-core
+               python3 python3-pyatspi python3-xlib openbox)
+
+say() { printf '\n== %s\n' "$*"; }
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "error: installing packages needs root, and sudo is not available: $*" >&2
+        return 1
+    fi
+}
+
+missing_packages() {
+    local package
+    for package in "$@"; do
+        if [ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]; then
+            printf '%s\n' "$package"
+        fi
+    done
+}
+
+ensure_packages() {
+    if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+        echo "error: this script sets up Debian 12; install these packages yourself: $*" >&2
+        return 1
+    fi
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
+    if [ "${#missing[@]}" -eq 0 ]; then
+        echo "all ${#@} packages present"
+        return 0
+    fi
+    echo "installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Parallel build jobs: one per core, at least two; PARVANE_JOBS overrides.
+build_jobs() {
+    local cores
+    cores="$(nproc 2>/dev/null || echo 2)"
+    echo "${PARVANE_JOBS:-$(( cores < 2 ? 2 : cores ))}"
+}
