@@ -60,6 +60,35 @@ void TakeForeignText(const std::optional<std::string>& text) {
 
 }  // namespace
 
+void ClipboardWindowDestroyed(HWND hwnd) {
+    Clipboard& c = State();
+    if (c.viewer == hwnd) c.viewer = NULLHANDLE;
+    if (c.owner == hwnd) c.owner = NULLHANDLE;
+}
+
+void ResetClipboard() {
+    State() = Clipboard{};
+}
+
+namespace input {
+
+void ClipboardChanged(const std::optional<std::string>& text) {
+    Clipboard& c = State();
+    if (c.openCount > 0) {
+        c.arrived = text;
+        c.changedWhileOpen = false;  // the other program's change is the newer one
+        return;
+    }
+    TakeForeignText(text);
+    NotifyViewer();
+}
+
+}  // namespace input
+
+}  // namespace pm
+
+using namespace pm;
+
 BOOL WinOpenClipbrd(HAB) {
     ++State().openCount;
     return TRUE;
@@ -141,30 +170,3 @@ BOOL WinSetClipbrdViewer(HAB, HWND hwndNewClipViewer) {
 HWND WinQueryClipbrdViewer(HAB) {
     return LiveOrNull(State().viewer);
 }
-
-void ClipboardWindowDestroyed(HWND hwnd) {
-    Clipboard& c = State();
-    if (c.viewer == hwnd) c.viewer = NULLHANDLE;
-    if (c.owner == hwnd) c.owner = NULLHANDLE;
-}
-
-void ResetClipboard() {
-    State() = Clipboard{};
-}
-
-namespace input {
-
-void ClipboardChanged(const std::optional<std::string>& text) {
-    Clipboard& c = State();
-    if (c.openCount > 0) {
-        c.arrived = text;
-        c.changedWhileOpen = false;  // the other program's change is the newer one
-        return;
-    }
-    TakeForeignText(text);
-    NotifyViewer();
-}
-
-}  // namespace input
-
-}  // namespace pm
