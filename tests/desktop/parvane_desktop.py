@@ -201,7 +201,9 @@ class Session:
     def __init__(self, test_name, window_manager=False):
         self.test_name = test_name
         self.window_manager = window_manager
-        self.marker = uuid.uuid4().hex
+        # The test's own PID in the marker lets a later session recognise what a
+        # killed test left behind.
+        self.marker = f"{os.getpid()}-{uuid.uuid4().hex}"
         self.artifacts = artifacts_dir(test_name)
         self.programs = []
         self.display = None
@@ -225,6 +227,7 @@ class Session:
 
     def _start(self):
         require_prerequisites(self.window_manager)
+        self._stop_stragglers(_orphans())
         self.root_dir = tempfile.mkdtemp(prefix=f"parvane-{self.test_name}-")
         self.home = os.path.join(self.root_dir, "home")
         self.runtime_dir = os.path.join(self.root_dir, "runtime")
@@ -327,21 +330,10 @@ class Session:
 
     def session_pids(self):
         """PIDs of every live process carrying this session's marker (not this one)."""
-        needle = f"PARVANE_TEST_SESSION={self.marker}".encode()
-        pids = []
-        for entry in os.listdir("/proc"):
-            if not entry.isdigit() or int(entry) == os.getpid():
-                continue
-            try:
-                with open(f"/proc/{entry}/environ", "rb") as f:
-                    if needle in f.read().split(b"\0"):
-                        pids.append(int(entry))
-            except OSError:
-                continue
-        return pids
+        return [pid for pid, marker in _marked_processes() if marker == self.marker]
 
-    def _stop_stragglers(self):
-        pids = self.session_pids()
+    def _stop_stragglers(self, pids=None):
+        pids = self.session_pids() if pids is None else pids
         for pid in pids:
             with contextlib.suppress(ProcessLookupError):
                 os.kill(pid, signal.SIGTERM)
@@ -614,6 +606,29 @@ class Session:
         if self._atspi is None:
             self._atspi = Accessibility()
         return self._atspi
+
+
+def _marked_processes():
+    """(pid, marker) of every process carrying a session marker, this one aside."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                variables = f.read().split(b"\0")
+        except OSError:
+            continue
+        for variable in variables:
+            if variable.startswith(b"PARVANE_TEST_SESSION="):
+                found.append((int(entry), variable.split(b"=", 1)[1].decode()))
+    return found
+
+
+def _orphans():
+    """Processes of sessions whose test process is gone (killed before its teardown)."""
+    return [pid for pid, marker in _marked_processes()
+            if marker.split("-")[0].isdigit() and not _alive(int(marker.split("-")[0]))]
 
 
 def _alive(pid):
