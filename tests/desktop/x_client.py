@@ -16,7 +16,8 @@ import Xlib.display
 
 def new_window(display, title):
     screen = display.screen()
-    window = screen.root.create_window(10, 10, 300, 200, 0, screen.root_depth,
+    # Bottom left, clear of where the main window opens by default.
+    window = screen.root.create_window(10, 640, 300, 120, 0, screen.root_depth,
                                        background_pixel=screen.white_pixel,
                                        event_mask=Xlib.X.StructureNotifyMask)
     window.set_wm_name(title)
