@@ -1,0 +1,170 @@
+// Profiles: small settings files of applications and keys, each key holding a
+// value of any bytes.
+//
+// File format. A UTF-8 text file of lines ending in LF (a CR before the LF is
+// ignored):
+//
+//     # Parvane profile: [application] lines, each followed by its KEY=hex:BYTES lines.
+//
+//     [PRVN]
+//     WINPOS=hex:C800000096000000000300000002000000000000...
+//
+// - "[NAME]" starts an application; "NAME=hex:DIGITS" is a key of the
+//   application above it, its value the bytes that the pairs of hex digits
+//   spell (upper or lower case; none for an empty value). So any value
+//   round-trips byte for byte.
+// - In names, a byte that would change how the line reads (space and control
+//   bytes, DEL, % = [ ] # ;) is written as %XX; other bytes, UTF-8 included,
+//   stand as they are. Names are case-sensitive.
+// - Lines starting with # or ; are comments; blank lines and blanks around
+//   names and values do not matter.
+//
+// Reading is lenient: a line that cannot be read (not one of the forms above,
+// odd or non-hex digits, a bad escape, a key before any application, every key
+// under an unreadable [heading]) is skipped, and every other key is kept, so
+// garbage, binary junk or a file cut off in mid-line never stop the rest from
+// being read. When a key appears twice the later value counts. A write puts
+// back every key that could be read, in file order; skipped lines and comments
+// go then, and only then.
+//
+// A handle holds only the file's absolute path, fixed at open (so a later
+// change of the current directory does not move the profile), and every call
+// reads the file afresh: a profile is a few lines, a query costs one small
+// read, and keys written by anyone else between two calls are kept by the next
+// write instead of being overwritten with an old copy.
+//
+// Writing never damages the file: the new contents go to a new file in the
+// same folder, which is flushed to the disk and then renamed over the old one
+// (keeping its permission bits). A crash or a full disk leaves the old file
+// whole; a failed write returns FALSE with the old file untouched. A file that
+// exists but cannot be read is never replaced.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "pm/pm.h"
+#include "pm/profile_file.h"
+#include "pm/profile_format.h"
+
+namespace {
+
+// Open profiles by handle. Handles count up from 1 and are never reused, so a
+// closed handle stays dead; the values stay below the tagged handles of the
+// layer's other objects.
+struct ProfileTable {
+    std::map<HINI, std::string> paths;
+    HINI next = 1;
+};
+
+ProfileTable& Profiles() {
+    static ProfileTable table;
+    return table;
+}
+
+const std::string* PathOf(HINI hini) {
+    const auto it = Profiles().paths.find(hini);
+    return it == Profiles().paths.end() ? nullptr : &it->second;
+}
+
+// The contents of the handle's file; false when the file is there but cannot
+// be read. A file removed since the open reads as an empty profile.
+bool Load(const std::string& path, pm::ProfileContents& contents) {
+    std::string text;
+    switch (pm::ReadWholeFile(path, text)) {
+    case pm::FileReadResult::Read:
+        contents = pm::ParseProfile(text);
+        return true;
+    case pm::FileReadResult::Missing:
+        contents = {};
+        return true;
+    case pm::FileReadResult::Failed:
+        return false;
+    }
+    return false;
+}
+
+// The stored value of app/key, or null when the handle, the names or the
+// file give none.
+const std::string* Lookup(HINI hini, PCSZ pszApp, PCSZ pszKey, pm::ProfileContents& contents) {
+    const std::string* path = PathOf(hini);
+    if (!path || !pszApp || !pszKey || !Load(*path, contents)) return nullptr;
+    return contents.find(pszApp, pszKey);
+}
+
+}  // namespace
+
+// The anchor block is not needed: a profile belongs to no window. A missing
+// file is created empty; a folder, a file that cannot be read, or a place
+// where no file can be created gives NULLHANDLE.
+HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
+    if (!pszFileName || !*pszFileName) return NULLHANDLE;
+    const std::string name(pszFileName);
+    std::string text;
+    pm::FileReadResult read = pm::ReadWholeFile(name, text);
+    if (read == pm::FileReadResult::Missing) {
+        if (!pm::CreateFileIfMissing(name, pm::FormatProfile({}))) return NULLHANDLE;
+        read = pm::ReadWholeFile(name, text);
+    }
+    if (read != pm::FileReadResult::Read) return NULLHANDLE;
+    std::string path = pm::CanonicalPath(name);
+    if (path.empty()) return NULLHANDLE;
+
+    ProfileTable& table = Profiles();
+    const HINI hini = table.next++;
+    table.paths.emplace(hini, std::move(path));
+    return hini;
+}
+
+BOOL PrfCloseProfile(HINI hini) {
+    return Profiles().paths.erase(hini) ? TRUE : FALSE;
+}
+
+// A missing key (or app, or handle) reports size 0 and FALSE.
+BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, ULONG* pulReqLen) {
+    if (!pulReqLen) return FALSE;
+    *pulReqLen = 0;
+    pm::ProfileContents contents;
+    const std::string* value = Lookup(hini, pszApp, pszKey, contents);
+    if (!value) return FALSE;
+    *pulReqLen = static_cast<ULONG>(value->size());
+    return TRUE;
+}
+
+// Copies at most *pulBufferLength bytes and reports the number copied. TRUE
+// only when the whole value fitted; a smaller buffer gets the value's first
+// bytes and FALSE.
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, ULONG* pulBufferLength) {
+    if (!pulBufferLength) return FALSE;
+    const ULONG room = *pulBufferLength;
+    *pulBufferLength = 0;
+    if (!pBuffer && room > 0) return FALSE;
+    pm::ProfileContents contents;
+    const std::string* value = Lookup(hini, pszApp, pszKey, contents);
+    if (!value) return FALSE;
+    const std::size_t copied = std::min<std::size_t>(room, value->size());
+    if (copied > 0) std::memcpy(pBuffer, value->data(), copied);
+    *pulBufferLength = static_cast<ULONG>(copied);
+    return copied == value->size() ? TRUE : FALSE;
+}
+
+// Stores cchDataLen bytes under app/key, keeping every other key. A null
+// pointer with size 0 deletes the key; a null key with a null pointer deletes
+// the whole application. A null handle (or a closed one) does nothing and
+// gives FALSE, as does any write that did not reach the disk.
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen) {
+    const std::string* path = PathOf(hini);
+    if (!path || !pszApp) return FALSE;
+    if (!pData && cchDataLen > 0) return FALSE;
+    if (!pszKey && pData) return FALSE;
+
+    pm::ProfileContents contents;
+    if (!Load(*path, contents)) return FALSE;
+    if (!pszKey)
+        contents.eraseApp(pszApp);
+    else if (!pData)
+        contents.erase(pszApp, pszKey);
+    else
+        contents.set(pszApp, pszKey, std::string(static_cast<const char*>(pData), cchDataLen));
+    return pm::ReplaceFile(*path, pm::FormatProfile(contents)) ? TRUE : FALSE;
+}

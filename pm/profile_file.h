@@ -1,0 +1,33 @@
+// The file operations under the profile service: reading a profile file whole,
+// creating an empty one, and replacing one so that it is never seen half
+// written. POSIX only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pm {
+
+enum class FileReadResult {
+    Read,     // the file was read whole
+    Missing,  // nothing of that name
+    Failed,   // something there that is not a readable regular file
+};
+
+FileReadResult ReadWholeFile(const std::string& path, std::string& contents);
+
+// Creates the file with the given text unless something of that name exists;
+// true when the file exists as a regular file afterwards.
+bool CreateFileIfMissing(const std::string& path, std::string_view text);
+
+// Writes the text to a new file in the same folder, flushes it to the disk
+// and renames it over the target, keeping the target's permission bits. On
+// any failure the target is left as it was and the new file removed.
+bool ReplaceFile(const std::string& path, std::string_view text);
+
+// The absolute path of an existing file, symbolic links resolved, so that it
+// names the same file after the current directory changes. Empty when there
+// is none.
+std::string CanonicalPath(const std::string& path);
+
+}  // namespace pm

@@ -1,0 +1,47 @@
+// The text form of a profile file: parsing it leniently and writing it back.
+// The format itself is described at the top of pm/profile.cpp.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pm {
+
+// A profile's applications and keys, in file order. Values are raw bytes.
+class ProfileContents {
+public:
+    struct Key {
+        std::string name;
+        std::string value;
+    };
+    struct App {
+        std::string name;
+        std::vector<Key> keys;
+    };
+
+    // The value of app/key, or null when there is none.
+    const std::string* find(std::string_view app, std::string_view key) const;
+    // Replaces an existing value in place; a new key goes after its app's
+    // last key, a new app after the last app.
+    void set(std::string_view app, std::string_view key, std::string value);
+    // An app left without keys goes with its last key.
+    void erase(std::string_view app, std::string_view key);
+    void eraseApp(std::string_view app);
+
+    const std::vector<App>& apps() const { return apps_; }
+
+private:
+    App* findApp(std::string_view name);
+
+    std::vector<App> apps_;
+};
+
+// Every readable key of the text; lines that cannot be read are left out.
+// Never fails, whatever the bytes.
+ProfileContents ParseProfile(std::string_view text);
+
+// The file text for the contents; ParseProfile gives the same contents back.
+std::string FormatProfile(const ProfileContents& contents);
+
+}  // namespace pm

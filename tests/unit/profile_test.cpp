@@ -1,0 +1,416 @@
+// The profile service against real files in a scratch folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pm/pm.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Keys = std::map<std::string, std::optional<std::string>>;  // key -> value (none: absent)
+
+std::string Bytes(const char* text, std::size_t size) { return std::string(text, size); }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+BOOL Write(HINI hini, const std::string& app, const std::string& key, const std::string& value) {
+    return PrfWriteProfileData(hini, app.c_str(), key.c_str(), value.data(), static_cast<ULONG>(value.size()));
+}
+
+// The stored value through the size and data queries, or nothing.
+std::optional<std::string> Query(HINI hini, const std::string& app, const std::string& key) {
+    ULONG size = 12345;
+    if (!PrfQueryProfileSize(hini, app.c_str(), key.c_str(), &size)) {
+        EXPECT_EQ(size, 0u);
+        return std::nullopt;
+    }
+    std::string value(size, '?');
+    ULONG got = size;
+    EXPECT_TRUE(PrfQueryProfileData(hini, app.c_str(), key.c_str(), value.data(), &got));
+    EXPECT_EQ(got, size);
+    return value;
+}
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "prvn-profile-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        home_ = fs::current_path();
+    }
+
+    void TearDown() override {
+        for (HINI hini : opened_) PrfCloseProfile(hini);
+        fs::current_path(home_);
+        std::error_code ignored;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+
+    HINI Open(const fs::path& path) {
+        const HINI hini = PrfOpenProfile(NULLHANDLE, path.c_str());
+        if (hini) opened_.push_back(hini);
+        return hini;
+    }
+
+    // Names of the files in a folder, to see that nothing was left behind.
+    static std::vector<std::string> FilesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+    fs::path home_;
+    std::vector<HINI> opened_;
+};
+
+TEST_F(ProfileTest, ValuesAndNamesRoundTripByteForByte) {
+    std::string allBytes;
+    for (int b = 0; b < 256; ++b) allBytes += static_cast<char>(b);
+    std::string record(48, '\0');
+    record[0] = '\xC8';
+    record[4] = '\x96';
+    struct Case {
+        std::string app, key, value;
+    };
+    const std::vector<Case> cases = {
+        {"PRVN", "WINPOS", record},
+        {"PRVN", "ALLBYTES", allBytes},
+        {"PRVN", "EMPTY", ""},
+        {"PRVN", "SYNTAX", Bytes("\n=]\r[#;%\0 hex:", 14)},
+        {"App [with] = and %41", "key=with;#marks", "x"},
+        {" spaced\tapp ", "\nline\nbreaks\n", "y"},
+        {"PRVN", " padded key ", "z"},
+        {"\xC3\xBCnic\xC3\xB6" "de", "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", "\xFF\xFE"},
+    };
+    const fs::path file = dir_ / "PRVN.INI";
+    const HINI writer = Open(file);
+    ASSERT_NE(writer, NULLHANDLE);
+    for (const Case& c : cases) EXPECT_TRUE(Write(writer, c.app, c.key, c.value)) << c.key;
+    ASSERT_TRUE(PrfCloseProfile(writer));
+
+    const HINI reader = Open(file);
+    ASSERT_NE(reader, NULLHANDLE);
+    for (const Case& c : cases) EXPECT_EQ(Query(reader, c.app, c.key), c.value) << c.key;
+}
+
+TEST_F(ProfileTest, AWriteKeepsEveryOtherApplicationAndKey) {
+    const fs::path file = dir_ / "PRVN.INI";
+    WriteFile(file, "[EDITOR]\nFONT=hex:0C\n\n[PRVN]\nWINPOS=hex:01\nOTHER=hex:02\n");
+    const HINI mine = Open(file);
+    const HINI theirs = Open(file);
+    ASSERT_NE(mine, NULLHANDLE);
+    ASSERT_NE(theirs, NULLHANDLE);
+
+    // Each call reads the file afresh, so what another writer stored between
+    // two of our calls survives our next write.
+    ASSERT_TRUE(Write(theirs, "LATER", "K", "t"));
+    ASSERT_TRUE(Write(mine, "PRVN", "WINPOS", "new"));
+
+    const HINI check = Open(file);
+    EXPECT_EQ(Query(check, "PRVN", "WINPOS"), "new");
+    EXPECT_EQ(Query(check, "PRVN", "OTHER"), "\x02");
+    EXPECT_EQ(Query(check, "EDITOR", "FONT"), "\x0C");
+    EXPECT_EQ(Query(check, "LATER", "K"), "t");
+}
+
+TEST_F(ProfileTest, TheFirstOpenCreatesAnEmptyProfile) {
+    const fs::path file = dir_ / "PRVN.INI";
+    const HINI hini = Open(file);
+    ASSERT_NE(hini, NULLHANDLE);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(Query(hini, "PRVN", "WINPOS"), std::nullopt);
+
+    // What was created is a profile: writing to it leaves exactly one key.
+    ASSERT_TRUE(Write(hini, "PRVN", "WINPOS", "v"));
+    const HINI again = Open(file);
+    EXPECT_EQ(Query(again, "PRVN", "WINPOS"), "v");
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"PRVN.INI"});
+}
+
+TEST_F(ProfileTest, AProfileRemovedWhileOpenIsWrittenAnew) {
+    const fs::path file = dir_ / "PRVN.INI";
+    const HINI hini = Open(file);
+    ASSERT_TRUE(Write(hini, "PRVN", "OTHER", "o"));
+    fs::remove(file);
+
+    EXPECT_EQ(Query(hini, "PRVN", "OTHER"), std::nullopt);
+    EXPECT_TRUE(Write(hini, "PRVN", "WINPOS", "v"));
+    EXPECT_EQ(Query(hini, "PRVN", "WINPOS"), "v");
+}
+
+TEST_F(ProfileTest, OpenRefusesWhatCannotBeAProfile) {
+    fs::create_directory(dir_ / "folder");
+    WriteFile(dir_ / "plain", "x");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+    ::symlink((dir_ / "nowhere").c_str(), (dir_ / "dangling").c_str());
+    const std::vector<fs::path> names = {
+        dir_ / "folder",                 // a folder of that name
+        dir_ / "missing" / "PRVN.INI",   // a folder that does not exist
+        dir_ / "plain" / "PRVN.INI",     // a file where a folder should be
+        dir_ / "pipe",                   // not a regular file; must not hang
+        dir_ / "dangling",               // a link to nothing
+        "",
+    };
+    for (const fs::path& name : names) EXPECT_EQ(PrfOpenProfile(NULLHANDLE, name.c_str()), NULLHANDLE) << name;
+    EXPECT_EQ(PrfOpenProfile(NULLHANDLE, nullptr), NULLHANDLE);
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+}
+
+TEST_F(ProfileTest, ARelativeNameStaysInTheFolderItWasOpenedIn) {
+    fs::create_directory(dir_ / "start");
+    fs::create_directory(dir_ / "elsewhere");
+    fs::current_path(dir_ / "start");
+    const HINI hini = Open("PRVN.INI");
+    ASSERT_NE(hini, NULLHANDLE);
+
+    fs::current_path(dir_ / "elsewhere");
+    ASSERT_TRUE(Write(hini, "PRVN", "WINPOS", "v"));
+    EXPECT_EQ(Query(hini, "PRVN", "WINPOS"), "v");
+    EXPECT_TRUE(FilesIn(dir_ / "elsewhere").empty());
+    EXPECT_NE(ReadFile(dir_ / "start" / "PRVN.INI").find("WINPOS="), std::string::npos);
+}
+
+std::string Junk(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string junk;
+    for (std::size_t i = 0; i < size; ++i) junk += static_cast<char>(random() & 0xFF);
+    return junk;
+}
+
+TEST_F(ProfileTest, DamagedFilesAreReadLenientlyAndWrittenBackWithTheirReadableKeys) {
+    struct Case {
+        const char* what;
+        std::string text;
+        Keys readable;  // of application PRVN
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", {}},
+        {"plain garbage", "hello world\nthis is no key\n[PRVN]\nWINPOS=hex:0102\nstill no key\n",
+         {{"WINPOS", "\x01\x02"}}},
+        {"binary junk around a key", Junk(300, 7) + "\n[PRVN]\nWINPOS=hex:0102\n" + Junk(300, 8),
+         {{"WINPOS", "\x01\x02"}}},
+        {"cut off in a value", "[PRVN]\nWINPOS=hex:0102\nOTHER=hex:A",
+         {{"WINPOS", "\x01\x02"}, {"OTHER", std::nullopt}}},
+        {"cut off in a heading", "[PRVN]\nWINPOS=hex:0102\n[PR", {{"WINPOS", "\x01\x02"}}},
+        {"bad values and escapes", "[PRVN]\nK1=hex:zz\nK2=text\nK%G1=hex:01\nK3=HEX:0a0B\n",
+         {{"K1", std::nullopt}, {"K2", std::nullopt}, {"K%G1", std::nullopt}, {"K3", "\x0A\x0B"}}},
+        {"keys before any heading", "LOST=hex:01\n[PRVN]\nKEPT=hex:02\n",
+         {{"LOST", std::nullopt}, {"KEPT", "\x02"}}},
+        {"keys under an unreadable heading", "[PRVN]\nA=hex:01\n[BAD%ZZ]\nB=hex:02\n[PRVN]\nC=hex:03\n",
+         {{"A", "\x01"}, {"B", std::nullopt}, {"C", "\x03"}}},
+        {"CR LF, blanks and comments", "# note\r\n[PRVN]\r\n  WINPOS = hex:0102  \r\n; note\r\n",
+         {{"WINPOS", "\x01\x02"}}},
+        {"the later of two values", "[PRVN]\nK=hex:01\nK=hex:02\n", {{"K", "\x02"}}},
+    };
+    const std::regex wellFormed(R"((#.*|\[[^\]]*\]|[^=]+=hex:([0-9A-F][0-9A-F])*|))");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir_ / "PRVN.INI";
+        WriteFile(file, c.text);
+        const HINI hini = Open(file);
+        ASSERT_NE(hini, NULLHANDLE);
+        for (const auto& [key, value] : c.readable) EXPECT_EQ(Query(hini, "PRVN", key), value) << key;
+        EXPECT_EQ(ReadFile(file), c.text) << "reading changed the file";
+
+        ASSERT_TRUE(Write(hini, "PRVN", "NEW", "n"));
+        const HINI again = Open(file);
+        for (const auto& [key, value] : c.readable) EXPECT_EQ(Query(again, "PRVN", key), value) << key;
+        EXPECT_EQ(Query(again, "PRVN", "NEW"), "n");
+        std::istringstream lines(ReadFile(file));
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_TRUE(std::regex_match(line, wellFormed)) << "left in the file: " << line;
+        fs::remove(file);
+    }
+}
+
+TEST_F(ProfileTest, QueriesReportSizesAndCopyAtMostTheBuffer) {
+    const HINI hini = Open(dir_ / "PRVN.INI");
+    ASSERT_TRUE(Write(hini, "PRVN", "WINPOS", "abcdef"));
+
+    ULONG size = 99;
+    EXPECT_FALSE(PrfQueryProfileSize(hini, "PRVN", "MISSING", &size));
+    EXPECT_EQ(size, 0u);
+    size = 99;
+    EXPECT_FALSE(PrfQueryProfileSize(hini, "NOAPP", "WINPOS", &size));
+    EXPECT_EQ(size, 0u);
+    EXPECT_FALSE(PrfQueryProfileSize(hini, "PRVN", "WINPOS", nullptr));
+
+    char buffer[8] = "-------";
+    ULONG length = 4;
+    EXPECT_FALSE(PrfQueryProfileData(hini, "PRVN", "WINPOS", buffer, &length));  // did not fit
+    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(std::string(buffer, 7), "abcd---");
+
+    length = sizeof buffer;
+    EXPECT_TRUE(PrfQueryProfileData(hini, "PRVN", "WINPOS", buffer, &length));
+    EXPECT_EQ(length, 6u);
+    EXPECT_EQ(std::string(buffer, 6), "abcdef");
+
+    length = sizeof buffer;
+    EXPECT_FALSE(PrfQueryProfileData(hini, "PRVN", "MISSING", buffer, &length));
+    EXPECT_EQ(length, 0u);
+}
+
+TEST_F(ProfileTest, ANullPointerOfSizeZeroDeletesTheKey) {
+    const fs::path file = dir_ / "PRVN.INI";
+    const HINI hini = Open(file);
+    ASSERT_TRUE(Write(hini, "PRVN", "WINPOS", "v"));
+    ASSERT_TRUE(Write(hini, "PRVN", "OTHER", "o"));
+    ASSERT_TRUE(Write(hini, "ALONE", "K", "k"));
+
+    EXPECT_FALSE(PrfWriteProfileData(hini, "PRVN", "WINPOS", nullptr, 3));  // a null pointer with data
+    EXPECT_EQ(Query(hini, "PRVN", "WINPOS"), "v");
+
+    EXPECT_TRUE(PrfWriteProfileData(hini, "PRVN", "WINPOS", nullptr, 0));
+    EXPECT_EQ(Query(hini, "PRVN", "WINPOS"), std::nullopt);
+    EXPECT_EQ(Query(hini, "PRVN", "OTHER"), "o");
+
+    EXPECT_TRUE(PrfWriteProfileData(hini, "ALONE", "K", nullptr, 0));  // its last key: the heading goes too
+    EXPECT_EQ(ReadFile(file).find("[ALONE]"), std::string::npos);
+
+    EXPECT_TRUE(PrfWriteProfileData(hini, "PRVN", nullptr, nullptr, 0));  // the whole application
+    EXPECT_EQ(Query(hini, "PRVN", "OTHER"), std::nullopt);
+}
+
+// The ways a save can fail while the program runs; each gives where the old
+// file is afterwards.
+fs::path FolderDisappears(const fs::path& folder, const fs::path&) {
+    const fs::path moved = folder.string() + ".moved";
+    fs::rename(folder, moved);
+    return moved / "PRVN.INI";
+}
+
+fs::path FileBecomesAFolder(const fs::path& folder, const fs::path& file) {
+    const fs::path moved = folder.string() + ".moved";
+    fs::create_directory(moved);
+    fs::rename(file, moved / "PRVN.INI");
+    fs::create_directory(file);
+    return moved / "PRVN.INI";
+}
+
+fs::path FileBecomesAPipe(const fs::path& folder, const fs::path& file) {  // there, but unreadable
+    const fs::path moved = folder.string() + ".moved";
+    fs::create_directory(moved);
+    fs::rename(file, moved / "PRVN.INI");
+    ::mkfifo(file.c_str(), 0600);
+    return moved / "PRVN.INI";
+}
+
+fs::path DiskFills(const fs::path&, const fs::path& file) {  // as far as this process may write
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{fs::file_size(file) + 64, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return file;
+}
+
+TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWholeAndReportsFalse) {
+    struct Case {
+        const char* what;
+        fs::path (*breakIt)(const fs::path& folder, const fs::path& file);
+    };
+    const std::vector<Case> cases = {
+        {"the folder disappeared", FolderDisappears},
+        {"the file became a folder", FileBecomesAFolder},
+        {"the file became a pipe", FileBecomesAPipe},
+        {"the disk is full", DiskFills},
+    };
+    const std::string large(4096, 'x');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir_ / "profile";
+        const fs::path file = folder / "PRVN.INI";
+        fs::create_directory(folder);
+        const HINI hini = Open(file);
+        ASSERT_TRUE(Write(hini, "PRVN", "WINPOS", "old"));
+        const std::string before = ReadFile(file);
+
+        const fs::path old = c.breakIt(folder, file);
+        EXPECT_FALSE(Write(hini, "PRVN", "WINPOS", large));
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, SIG_DFL);
+
+        EXPECT_EQ(ReadFile(old), before);
+        EXPECT_EQ(FilesIn(old.parent_path()), std::vector<std::string>{"PRVN.INI"}) << "a new file was left";
+        EXPECT_FALSE(fs::is_regular_file(folder / "PRVN.INI") && old != file) << "a new file stands at the profile's path";
+        fs::remove_all(folder);
+        fs::remove_all(folder.string() + ".moved");
+    }
+}
+
+TEST_F(ProfileTest, AWriteReplacesTheFileKeepingItsModeAndLinks) {
+    fs::create_directory(dir_ / "real");
+    const fs::path target = dir_ / "real" / "PRVN.INI";
+    const fs::path link = dir_ / "PRVN.INI";
+    WriteFile(target, "[PRVN]\nWINPOS=hex:01\n");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(target, link);
+    const HINI hini = Open(link);
+    ASSERT_NE(hini, NULLHANDLE);
+
+    // A reader holding the old file sees it whole: the new one is a new file.
+    const int oldFile = ::open(target.c_str(), O_RDONLY);
+    ASSERT_GE(oldFile, 0);
+    ASSERT_TRUE(Write(hini, "PRVN", "WINPOS", "second"));
+    char buffer[64] = {};
+    const ssize_t got = ::pread(oldFile, buffer, sizeof buffer, 0);
+    ::close(oldFile);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "[PRVN]\nWINPOS=hex:01\n");
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FilesIn(dir_ / "real"), std::vector<std::string>{"PRVN.INI"});
+    const HINI again = Open(target);
+    EXPECT_EQ(Query(again, "PRVN", "WINPOS"), "second");
+}
+
+TEST_F(ProfileTest, ANullOrClosedHandleDoesNothing) {
+    fs::current_path(dir_);
+    EXPECT_FALSE(Write(NULLHANDLE, "PRVN", "WINPOS", "v"));
+    EXPECT_TRUE(FilesIn(dir_).empty());
+
+    const fs::path file = dir_ / "PRVN.INI";
+    const HINI hini = PrfOpenProfile(NULLHANDLE, file.c_str());
+    ASSERT_TRUE(Write(hini, "PRVN", "WINPOS", "v"));
+    const std::string before = ReadFile(file);
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    EXPECT_FALSE(PrfCloseProfile(hini));
+
+    EXPECT_FALSE(Write(hini, "PRVN", "WINPOS", "w"));
+    EXPECT_EQ(Query(hini, "PRVN", "WINPOS"), std::nullopt);
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_FALSE(PrfCloseProfile(NULLHANDLE));
+}
+
+}  // namespace
