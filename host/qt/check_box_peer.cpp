@@ -1,0 +1,38 @@
+#include "host/qt/check_box_peer.h"
+
+#include "host/qt/mnemonic.h"
+#include "host/qt/pres_font.h"
+
+CheckBoxPeer::CheckBoxPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
+    : QtPeer(spec.hwnd, new QCheckBox(parent), input) {
+    QCheckBox* b = box();
+    b->setFocusPolicy((spec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    QPalette palette = b->palette();
+    if (const QColor fore = ColorFromRgb(spec.foreground); fore.isValid()) palette.setColor(QPalette::WindowText, fore);
+    if (const QColor back = ColorFromRgb(spec.background); back.isValid()) {
+        palette.setColor(QPalette::Window, back);
+        b->setAutoFillBackground(true);
+    }
+    b->setPalette(palette);
+    if (!spec.font.empty()) b->setFont(FontFromName(spec.font, b->font()));
+    setText(spec.text);
+    const HWND self = spec.hwnd;
+    QObject::connect(b, &QCheckBox::clicked, b, [this, self] {
+        // The click toggled the box; it shows the layer's state until the layer says otherwise.
+        box()->setChecked(checked_);
+        later([self](InputSink& sink) { sink.buttonClicked(self); });
+    });
+}
+
+QCheckBox* CheckBoxPeer::box() const {
+    return static_cast<QCheckBox*>(widget());
+}
+
+void CheckBoxPeer::setText(const std::string& text) {
+    if (box()) box()->setText(MnemonicText(text));
+}
+
+void CheckBoxPeer::setChecked(bool checked) {
+    checked_ = checked;
+    if (box()) box()->setChecked(checked);
+}

@@ -1,0 +1,29 @@
+// The entry field (WC_ENTRYFIELD): a one-line edit holding the text, whose
+// user input never passes the text limit (in bytes, as the layer counts).
+#pragma once
+
+#include <QLineEdit>
+
+#include <cstddef>
+#include <string>
+
+#include "host/qt/line_text_store.h"
+#include "host/qt/peer.h"
+
+class ByteLimitValidator;
+
+class EntryFieldPeer final : public QtPeer {
+public:
+    EntryFieldPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input);
+
+    void setText(const std::string& text) override;
+    pm::TextStore* textStore() override { return lineEdit() ? &store_ : nullptr; }
+    void setReadOnly(bool readOnly) override;
+    void setTextLimit(std::size_t bytes) override;
+
+    QLineEdit* lineEdit() const;
+
+private:
+    LineTextStore store_;
+    ByteLimitValidator* limit_;
+};

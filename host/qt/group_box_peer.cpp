@@ -1,0 +1,15 @@
+#include "host/qt/group_box_peer.h"
+
+#include <QGroupBox>
+
+GroupBoxPeer::GroupBoxPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
+    : QtPeer(spec.hwnd, new QGroupBox(parent), input) {
+    // The controls it surrounds are its siblings, not its children.
+    widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget()->lower();
+    setText(spec.text);
+}
+
+void GroupBoxPeer::setText(const std::string& text) {
+    if (auto* box = static_cast<QGroupBox*>(widget())) box->setTitle(FromUtf8(text));
+}

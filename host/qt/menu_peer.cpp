@@ -1,0 +1,138 @@
+#include "host/qt/menu_peer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "host/qt/mnemonic.h"
+
+namespace {
+
+void ShowAttr(QAction* action, USHORT attr) {
+    action->setEnabled(!(attr & MIA_DISABLED));
+    const bool checked = (attr & MIA_CHECKED) != 0;
+    // Only a checked item is checkable, so choosing a plain item shows no box.
+    if (checked) action->setCheckable(true);
+    action->setChecked(checked);
+    if (!checked) action->setCheckable(false);
+}
+
+// F1 on the highlighted item of the bar or of an open pull-down.
+class HelpKeyFilter final : public QObject {
+public:
+    HelpKeyFilter(MenuPeer& peer, QObject* parent) : QObject(parent), peer_(peer) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
+        const USHORT id = HighlightedId(watched);
+        if (id == 0) return false;
+        // The menus close first, as the help window takes over.
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        const HWND menu = peer_.hwnd();
+        peer_.later([menu, id](InputSink& sink) { sink.helpKey(menu, id); });
+        return true;
+    }
+
+private:
+    USHORT HighlightedId(QObject* watched) const {
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            return peer_.idOf(menu->activeAction() ? menu->activeAction() : menu->menuAction());
+        if (auto* bar = qobject_cast<QMenuBar*>(watched)) return peer_.idOf(bar->activeAction());
+        return 0;
+    }
+
+    MenuPeer& peer_;
+};
+
+}  // namespace
+
+MenuPeer::MenuPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
+    : QtPeer(spec.hwnd, new QMenuBar(parent), input), helpKeys_(new HelpKeyFilter(*this, widget())) {
+    // The bar stays in its window even where the desktop offers a global menu.
+    bar()->setNativeMenuBar(false);
+    bar()->installEventFilter(helpKeys_);
+    for (const pm::MenuItem& item : spec.menu) addBarItem(item);
+}
+
+QMenuBar* MenuPeer::bar() const {
+    return static_cast<QMenuBar*>(widget());
+}
+
+QAction* MenuPeer::action(USHORT id) const {
+    const auto found = items_.find(id);
+    return found == items_.end() ? nullptr : found->second.action;
+}
+
+USHORT MenuPeer::idOf(const QAction* action) const {
+    if (!action) return 0;
+    for (const auto& [id, item] : items_)
+        if (item.action == action) return id;
+    return 0;
+}
+
+void MenuPeer::setItemAttr(USHORT id, USHORT attr) {
+    const auto found = items_.find(id);
+    if (found == items_.end()) return;
+    found->second.attr = attr;
+    ShowAttr(found->second.action, attr);
+}
+
+void MenuPeer::addBarItem(const pm::MenuItem& item) {
+    if (item.style & MIS_SEPARATOR) {
+        bar()->addSeparator();
+        return;
+    }
+    if ((item.style & MIS_SUBMENU) && !item.submenu.empty()) {
+        watch(bar()->addMenu(MnemonicText(item.text)), item);
+        return;
+    }
+    QAction* action = bar()->addAction(MnemonicText(item.text));
+    if (!(item.style & MIS_SUBMENU)) {
+        addChoice(action, item);
+        return;
+    }
+    // An empty pull-down: selecting it, by mouse or by its letter, is its opening.
+    keep(action, item);
+    const HWND menu = hwnd();
+    const USHORT id = item.id;
+    QObject::connect(action, &QAction::triggered, action,
+                     [this, menu, id] { later([menu, id](InputSink& sink) { sink.menuOpened(menu, id); }); });
+}
+
+void MenuPeer::fill(QMenu* menu, const std::vector<pm::MenuItem>& items) {
+    for (const pm::MenuItem& item : items) {
+        if (item.style & MIS_SEPARATOR)
+            menu->addSeparator();
+        else if (item.style & MIS_SUBMENU)
+            watch(menu->addMenu(MnemonicText(item.text)), item);
+        else
+            addChoice(menu->addAction(MnemonicText(item.text)), item);
+    }
+}
+
+void MenuPeer::watch(QMenu* pullDown, const pm::MenuItem& item) {
+    keep(pullDown->menuAction(), item);
+    const HWND menu = hwnd();
+    const USHORT id = item.id;
+    QObject::connect(pullDown, &QMenu::aboutToShow, pullDown,
+                     [this, menu, id] { later([menu, id](InputSink& sink) { sink.menuOpened(menu, id); }); });
+    pullDown->installEventFilter(helpKeys_);
+    fill(pullDown, item.submenu);
+}
+
+void MenuPeer::addChoice(QAction* action, const pm::MenuItem& item) {
+    keep(action, item);
+    const HWND menu = hwnd();
+    const USHORT id = item.id;
+    QObject::connect(action, &QAction::triggered, action, [this, action, menu, id] {
+        // Choosing toggled a checkable action; it shows the layer's attributes again.
+        ShowAttr(action, items_[id].attr);
+        later([menu, id](InputSink& sink) { sink.menuItemChosen(menu, id); });
+    });
+}
+
+void MenuPeer::keep(QAction* action, const pm::MenuItem& item) {
+    items_[item.id] = Item{action, item.attr};
+    ShowAttr(action, item.attr);
+}

@@ -1,0 +1,154 @@
+#include "host/qt/mle_peer.h"
+
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include "host/qt/layer_text.h"
+#include "host/qt/pres_font.h"
+
+namespace {
+
+// Screen readers find the viewer's text by this name.
+const char* const kAccessibleName = "Clipboard text";
+
+// The bytes a key would type; 0 for keys that type nothing.
+std::size_t TypedBytes(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return 1;
+    const QString text = key.text();
+    for (const QChar c : text)
+        if (!c.isPrint() && c != u'\t') return 0;
+    return layertext::LayerSize(text);
+}
+
+class MleWidget final : public QPlainTextEdit {
+public:
+    MleWidget(MlePeer& peer, QWidget* parent) : QPlainTextEdit(parent), peer_(peer) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* key) override {
+        if (const ULONG command = ClipboardCommand(*key)) {
+            if (command == MLM_COPY || !isReadOnly()) peer_.reportClipboardKey(command);
+            key->accept();
+            return;
+        }
+        if (!isReadOnly() && TypedBytes(*key) > peer_.room()) {
+            key->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(key);
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (layertext::LayerSize(event->commitString()) <= peer_.room()) {
+            QPlainTextEdit::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(layertext::Fitting(event->commitString(), peer_.room()), event->replacementStart(),
+                            event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&cut);
+    }
+
+    // Drops and the selection paste of the middle button.
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || !source->hasText()) return;
+        const QString text = layertext::Fitting(layertext::Imported(source->text()), peer_.room());
+        if (!text.isEmpty()) insertPlainText(text);
+    }
+
+    // Our own menu: the standard one reads the system clipboard to decide
+    // whether Paste is possible, and that read blocks while an owner is silent.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        const bool selection = textCursor().hasSelection();
+        const bool writable = !isReadOnly();
+        QMenu menu(this);
+        QAction* cut = menu.addAction(QStringLiteral("Cu&t"));
+        cut->setShortcut(QKeySequence::Cut);
+        cut->setEnabled(writable && selection);
+        QAction* copy = menu.addAction(QStringLiteral("&Copy"));
+        copy->setShortcut(QKeySequence::Copy);
+        copy->setEnabled(selection);
+        QAction* paste = menu.addAction(QStringLiteral("&Paste"));
+        paste->setShortcut(QKeySequence::Paste);
+        paste->setEnabled(writable);
+        QAction* erase = menu.addAction(QStringLiteral("Delete"));
+        erase->setEnabled(writable && selection);
+        menu.addSeparator();
+        QAction* all = menu.addAction(QStringLiteral("Select All"));
+        all->setShortcut(QKeySequence::SelectAll);
+        all->setEnabled(!document()->isEmpty());
+
+        QAction* chosen = menu.exec(event->globalPos());
+        if (chosen == cut) peer_.reportClipboardKey(MLM_CUT);
+        if (chosen == copy) peer_.reportClipboardKey(MLM_COPY);
+        if (chosen == paste) peer_.reportClipboardKey(MLM_PASTE);
+        if (chosen == erase) textCursor().removeSelectedText();
+        if (chosen == all) selectAll();
+    }
+
+private:
+    static ULONG ClipboardCommand(const QKeyEvent& key) {
+        if (key.matches(QKeySequence::Copy)) return MLM_COPY;
+        if (key.matches(QKeySequence::Cut)) return MLM_CUT;
+        if (key.matches(QKeySequence::Paste)) return MLM_PASTE;
+        return 0;
+    }
+
+    MlePeer& peer_;
+};
+
+}  // namespace
+
+MlePeer::MlePeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
+    : QtPeer(spec.hwnd, new MleWidget(*this, parent), input), store_(*edit()) {
+    QPlainTextEdit* e = edit();
+    e->setAccessibleName(QString::fromLatin1(kAccessibleName));
+    e->setFrameShape((spec.style & MLS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+    e->setVerticalScrollBarPolicy((spec.style & MLS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy((spec.style & MLS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    QPalette palette = e->palette();
+    if (const QColor back = ColorFromRgb(spec.background); back.isValid()) palette.setColor(QPalette::Base, back);
+    if (const QColor fore = ColorFromRgb(spec.foreground); fore.isValid()) palette.setColor(QPalette::Text, fore);
+    e->setPalette(palette);
+    if (!spec.font.empty()) e->setFont(FontFromName(spec.font, e->font()));
+    setReadOnly((spec.style & MLS_READONLY) != 0);
+    setWordWrap((spec.style & MLS_WORDWRAP) != 0);
+    if (!spec.text.empty()) setText(spec.text);
+}
+
+QPlainTextEdit* MlePeer::edit() const {
+    return static_cast<QPlainTextEdit*>(widget());
+}
+
+void MlePeer::setText(const std::string& text) {
+    if (edit()) store_.replace(0, store_.size(), text);
+}
+
+void MlePeer::setReadOnly(bool readOnly) {
+    QPlainTextEdit* e = edit();
+    if (!e) return;
+    e->setReadOnly(readOnly);
+    // A read-only viewer is still read with the keyboard: moving, selecting, copying.
+    if (readOnly) e->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void MlePeer::setWordWrap(bool wrap) {
+    if (edit()) edit()->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void MlePeer::setTextLimit(std::size_t bytes) {
+    limit_ = bytes;
+}
+
+void MlePeer::reportClipboardKey(ULONG msg) const {
+    const HWND edit = hwnd();
+    later([edit, msg](InputSink& sink) { sink.editCommand(edit, msg); });
+}
+
+std::size_t MlePeer::room() const {
+    const std::size_t kept = store_.size() - store_.selectedSize();
+    return kept >= limit_ ? 0 : limit_ - kept;
+}

@@ -1,0 +1,248 @@
+// The Qt host: the application object, the wait for input, the services and
+// the clipboard. The layer owns the message queue; Qt only wakes it.
+#include "host/qt/qt_host.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStyle>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/qt/help_window.h"
+#include "host/qt/input_sink.h"
+#include "host/qt/peer.h"
+#include "host/qt/peer_factory.h"
+#include "host/qt/tone.h"
+#include "host/qt/x11_clipboard.h"
+
+namespace {
+
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+bool XDisplayAnswers() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// The platform plugin to use, decided before the application exists: Qt
+// aborts when its plugin finds no display, and watching the clipboard in the
+// background needs X11 (also under Wayland, through XWayland). A plugin the
+// user chose is kept. False when there is no display to run on.
+bool ChoosePlatform() {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const bool userChose = chosen && *chosen;
+    if (userChose && std::strncmp(chosen, "xcb", 3) != 0) return true;
+    if (!XDisplayAnswers()) return false;
+    if (!userChose) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}
+
+// A menu bar's height with this style and font.
+LONG MenuBarHeight() {
+    QMenuBar bar;
+    bar.setNativeMenuBar(false);
+    bar.addMenu(QStringLiteral("&Options"));
+    return bar.sizeHint().height();
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(QDir::cleanPath(path)).toStdString();
+}
+
+class QtHost;
+
+// Receives the wake-ups posted after the layer queued a message.
+class WakeTarget final : public QObject {
+public:
+    explicit WakeTarget(QtHost& host) : host_(host) {}
+    bool event(QEvent* event) override;
+
+private:
+    QtHost& host_;
+};
+
+class QtHost final : public pm::Host {
+public:
+    QtHost(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+    ~QtHost() override { stop(); }
+
+    bool start() override {
+        if (app_) return true;
+        if (!ChoosePlatform()) return false;
+        QCoreApplication::setApplicationName(QStringLiteral("Parvane"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("parvane"));
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+        QApplication::setQuitOnLastWindowClosed(false);
+        wakeTarget_ = std::make_unique<WakeTarget>(*this);
+        QObject::connect(app_.get(), &QApplication::focusChanged, app_.get(),
+                         [](QWidget*, QWidget* now) { ReportFocus(now); });
+        QObject::connect(app_.get(), &QGuiApplication::saveStateRequest, app_.get(),
+                         [](QSessionManager&) { pm::input::SaveRequested(); });
+        startClipboard();
+        return true;
+    }
+
+    void stop() override {
+        if (!app_) return;
+        clipboard_.reset();
+        help_.reset();
+        wakeTarget_.reset();
+        DeleteRemainingWindows();
+        app_.reset();
+        wakePending_ = false;
+        menuBarHeight_.reset();
+    }
+
+    std::unique_ptr<pm::WindowPeer> createPeer(const pm::PeerSpec& spec, pm::WindowPeer* parent) override {
+        return app_ ? CreateWidgetPeer(spec, parent, input_) : nullptr;
+    }
+
+    void waitForInput() override {
+        if (!app_) return;
+        ++waiting_;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // Objects the toolkit handed to deleteLater() outside any event
+        // handler go here, since no exec() loop ever runs.
+        if (waiting_ == 1) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        --waiting_;
+    }
+
+    void wake() override {
+        if (!app_ || wakePending_) return;
+        wakePending_ = true;
+        QCoreApplication::postEvent(wakeTarget_.get(), new QEvent(kWakeEvent));
+    }
+
+    void wakeArrived() {
+        wakePending_ = false;
+        if (hostModalLoops_ > 0) pm::DispatchPending();
+    }
+
+    // Around a modal component of ours that runs its own native loop (message
+    // box, file dialog): the layer's posted messages keep being dispatched.
+    void beginHostModal() {
+        ++hostModalLoops_;
+        wake();
+    }
+    void endHostModal() { --hostModalLoops_; }
+
+    SIZEL screenSize() override {
+        const QScreen* screen = app_ ? QGuiApplication::primaryScreen() : nullptr;
+        if (!screen) return SIZEL{0, 0};
+        const QRect area = screen->geometry();
+        return SIZEL{area.width(), area.height()};
+    }
+
+    LONG systemValue(LONG index) override {
+        if (!app_) return 0;
+        switch (index) {
+        case SV_CXSCREEN: return screenSize().cx;
+        case SV_CYSCREEN: return screenSize().cy;
+        case SV_CYMENU:
+            if (!menuBarHeight_) menuBarHeight_ = MenuBarHeight();
+            return *menuBarHeight_;
+        case SV_CXICON:
+        case SV_CYICON: return QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
+        default: return 0;  // borders and title bars are the window manager's
+        }
+    }
+
+    SIZEL dialogCharSize() override {
+        const QFontMetrics metrics(QApplication::font());
+        return SIZEL{metrics.averageCharWidth(), metrics.height()};
+    }
+
+    void alarm(ULONG) override {
+        if (app_) QApplication::beep();
+    }
+
+    void beep(ULONG hertz, ULONG milliseconds) override { PlayTone(hertz, milliseconds); }
+
+    void publishClipboard(const std::optional<std::string>& text) override {
+        if (clipboard_) clipboard_->publish(text);
+    }
+
+    void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel) override {
+        if (!app_) return;
+        if (!help_) help_ = std::make_unique<HelpWindow>();
+        help_->showPanel(windowTitle, panel);
+    }
+
+    std::vector<std::string> helpSearchPath() override {
+        const QString programDir = QCoreApplication::applicationDirPath();
+        return {LocalPath(programDir), LocalPath(programDir + QStringLiteral("/../share/parvane")),
+                LocalPath(QDir::currentPath())};
+    }
+
+private:
+    static void ReportFocus(QWidget* now) {
+        if (!now) {
+            // Focus left with the activation: another program has it.
+            if (!QApplication::activeWindow()) pm::input::FocusChanged(NULLHANDLE);
+            return;
+        }
+        // The menu bar's keyboard mode leaves the input focus where it was.
+        if (qobject_cast<QMenuBar*>(now)) return;
+        if (const HWND hwnd = HwndOf(now)) pm::input::FocusChanged(hwnd);
+    }
+
+    // Windows the layer left behind go before the application object does.
+    static void DeleteRemainingWindows() {
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets()) windows.emplace_back(w);
+        for (const QPointer<QWidget>& w : windows)
+            if (w && !w->parentWidget()) delete w.data();
+        for (const QPointer<QWidget>& w : windows) delete w.data();
+    }
+
+    void startClipboard() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        clipboard_ = std::make_unique<X11Clipboard>(
+            [](const std::optional<std::string>& text) { pm::input::ClipboardChanged(text); });
+        // What is on the clipboard already is the layer's starting point, not a change.
+        if (clipboard_->start())
+            pm::input::ClipboardChanged(clipboard_->current());
+        else
+            clipboard_.reset();
+    }
+
+    int& argc_;
+    char** argv_;
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<WakeTarget> wakeTarget_;
+    std::unique_ptr<X11Clipboard> clipboard_;
+    std::unique_ptr<HelpWindow> help_;
+    LayerInput input_;
+    std::optional<LONG> menuBarHeight_;
+    bool wakePending_ = false;
+    int waiting_ = 0;
+    int hostModalLoops_ = 0;
+};
+
+bool WakeTarget::event(QEvent* event) {
+    if (event->type() != kWakeEvent) return QObject::event(event);
+    host_.wakeArrived();
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<pm::Host> CreateQtHost(int& argc, char** argv) {
+    return std::make_unique<QtHost>(argc, argv);
+}

@@ -1,0 +1,8 @@
+// Tones for beeps: a sine wave of the asked frequency and length on the sound
+// device, or silence of the same length where there is none.
+#pragma once
+
+#include "pm/pm.h"
+
+// Returns once the tone has ended.
+void PlayTone(ULONG hertz, ULONG milliseconds);
