@@ -1,0 +1,199 @@
+// Window records: destruction, relations, window words, text and enumeration.
+#include <string>
+#include <vector>
+
+#include "tests/unit/layer_fixture.h"
+#include "tests/unit/message_log.h"
+
+namespace {
+
+class WindowTest : public LayerTest {
+protected:
+    MessageLog log;
+};
+
+TEST_F(WindowTest, DestroyTakesChildrenFirstAndTellsEachWindow) {
+    const HWND frame = CreateFrame(0);
+    const HWND first = CreateChild(frame, 1);
+    const HWND grandchild = CreateChild(first, 3);
+    const HWND second = CreateChild(frame, 2);
+    log.watch(frame, "frame");
+    log.watch(first, "first");
+    log.watch(grandchild, "grandchild");
+    log.watch(second, "second");
+    WinSetFocus(HWND_DESKTOP, grandchild);
+    WinSetClipbrdViewer(hab, second);
+    WinOpenClipbrd(hab);
+    WinSetClipbrdOwner(hab, first);
+    WinCloseClipbrd(hab);
+    log.clear();
+
+    EXPECT_TRUE(WinDestroyWindow(frame));
+    EXPECT_TRUE(log.matches({{"grandchild", WM_DESTROY}, {"first", WM_DESTROY}, {"second", WM_DESTROY},
+                             {"frame", WM_DESTROY}}));
+    for (HWND hwnd : {frame, first, grandchild, second}) EXPECT_FALSE(WinIsWindow(hab, hwnd));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), NULLHANDLE);
+    EXPECT_EQ(WinQueryClipbrdViewer(hab), NULLHANDLE);
+    EXPECT_EQ(WinQueryClipbrdOwner(hab), NULLHANDLE);
+    EXPECT_EQ(sim.windows().size(), 0u);  // every peer went with its window
+}
+
+// While a window handles WM_DESTROY its parent is still there to ask.
+TEST_F(WindowTest, TheParentIsStillAWindowDuringAChildsDestroy) {
+    static HWND s_parentSeen;
+    static PFNWP s_previous;
+    const HWND frame = CreateFrame(0);
+    const HWND child = CreateChild(frame, 1);
+    s_previous = WinSubclassWindow(child, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_DESTROY) s_parentSeen = WinIsWindow(NULLHANDLE, WinQueryWindow(hwnd, QW_PARENT)) ? 1 : 0;
+        return s_previous(hwnd, msg, mp1, mp2);
+    });
+    s_parentSeen = 0;
+    WinDestroyWindow(frame);
+    EXPECT_EQ(s_parentSeen, 1u);
+}
+
+TEST_F(WindowTest, RelationsFollowTheTreeFrontToBack) {
+    const HWND frame = CreateFrame(0);
+    const HWND back = CreateChild(frame, 1);
+    const HWND front = WinCreateWindow(frame, WC_STATIC, "", 0, 0, 0, 0, 0, back, HWND_TOP, 2, nullptr, nullptr);
+
+    EXPECT_EQ(WinQueryWindow(frame, QW_PARENT), HWND_DESKTOP);
+    EXPECT_EQ(WinQueryWindow(front, QW_PARENT), frame);
+    EXPECT_EQ(WinQueryWindow(front, QW_OWNER), back);
+    EXPECT_EQ(WinQueryWindow(frame, QW_TOP), front);
+    EXPECT_EQ(WinQueryWindow(frame, QW_BOTTOM), back);
+    EXPECT_EQ(WinQueryWindow(front, QW_NEXT), back);
+    EXPECT_EQ(WinQueryWindow(back, QW_PREV), front);
+    EXPECT_EQ(WinQueryWindow(back, QW_NEXT), NULLHANDLE);
+    EXPECT_EQ(WinWindowFromID(frame, 1), back);
+    EXPECT_EQ(WinWindowFromID(frame, 3), NULLHANDLE);
+
+    std::vector<HWND> enumerated;
+    const HENUM henum = WinBeginEnumWindows(frame);
+    WinDestroyWindow(back);  // gone before its turn: skipped
+    for (HWND hwnd; (hwnd = WinGetNextWindow(henum)) != NULLHANDLE;) enumerated.push_back(hwnd);
+    EXPECT_TRUE(WinEndEnumWindows(henum));
+    EXPECT_EQ(enumerated, std::vector<HWND>{front});
+}
+
+TEST_F(WindowTest, WindowWordsHoldTheIdAndTheUserWord) {
+    const HWND w = CreateChild(HWND_DESKTOP, 5);
+    EXPECT_EQ(WinQueryWindowUShort(w, QWS_ID), 5);
+    EXPECT_TRUE(WinSetWindowUShort(w, QWS_ID, FID_CLIENT));
+    EXPECT_EQ(WinQueryWindowUShort(w, QWS_ID), FID_CLIENT);
+
+    int record = 0;
+    EXPECT_TRUE(WinSetWindowPtr(w, QWL_USER, &record));
+    EXPECT_EQ(WinQueryWindowPtr(w, QWL_USER), &record);
+    EXPECT_TRUE(WinSetWindowULong(w, QWL_USER, 0x12345678));
+    EXPECT_EQ(WinQueryWindowULong(w, QWL_USER), 0x12345678u);
+    EXPECT_EQ(WinQueryWindowPtr(w, QWL_USER), reinterpret_cast<PVOID>(std::uintptr_t{0x12345678}));
+
+    EXPECT_FALSE(WinSetWindowULong(w, 4, 1));
+    EXPECT_EQ(WinQueryWindowULong(w, 4), 0u);
+}
+
+TEST_F(WindowTest, TextTravelsThroughMessagesThatASubclassSees) {
+    const HWND w = CreateChild(HWND_DESKTOP, 1);
+    log.watch(w, "w");
+    EXPECT_TRUE(WinSetWindowText(w, "Hello"));
+    char buffer[4];
+    EXPECT_EQ(WinQueryWindowText(w, sizeof buffer, buffer), 3);
+    EXPECT_STREQ(buffer, "Hel");
+    EXPECT_EQ(WinQueryWindowTextLength(w), 5);
+    EXPECT_EQ(sim.peer(w)->text, "Hello");
+    EXPECT_TRUE(log.matches({{"w", WM_SETWINDOWPARAMS}, {"w", WM_QUERYWINDOWPARAMS}, {"w", WM_QUERYWINDOWPARAMS}}));
+}
+
+TEST_F(WindowTest, SubclassingReturnsThePreviousProcedure) {
+    const HWND w = CreateChild(HWND_DESKTOP, 1);
+    const PFNWP mine = [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        return msg == WM_USER ? MRFROMLONG(42) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+    };
+    const PFNWP previous = WinSubclassWindow(w, mine);
+    EXPECT_NE(previous, nullptr);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(w, WM_USER, MPVOID, MPVOID)), 42u);
+    EXPECT_EQ(WinSubclassWindow(w, previous), mine);
+}
+
+TEST_F(WindowTest, ShowAndEnableTellThePeerAndTheWindowOnce) {
+    const HWND frame = CreateFrame(0);
+    const HWND child = CreateChild(frame, 1);
+    log.watch(frame, "frame");
+    EXPECT_FALSE(WinIsWindowVisible(child));  // its frame is hidden
+    WinShowWindow(frame, TRUE);
+    WinShowWindow(frame, TRUE);
+    EXPECT_TRUE(WinIsWindowVisible(child));
+    EXPECT_TRUE(sim.peer(frame)->visible);
+    WinEnableWindow(frame, FALSE);
+    EXPECT_FALSE(WinIsWindowEnabled(frame));
+    EXPECT_FALSE(sim.peer(frame)->enabled);
+    EXPECT_TRUE(log.matches({{"frame", WM_SHOW, TRUE}, {"frame", WM_ENABLE, FALSE}}));
+}
+
+TEST_F(WindowTest, FocusMovesWithNoticesToBothWindowsAndActivatesTheFrame) {
+    const HWND frame = CreateFrame(0, 1, WS_VISIBLE);
+    const HWND a = CreateChild(frame, 1);
+    const HWND b = CreateChild(frame, 2);
+    WinSetFocus(HWND_DESKTOP, a);
+    log.watch(a, "a");
+    log.watch(b, "b");
+
+    WinSetFocus(HWND_DESKTOP, b);
+    EXPECT_TRUE(log.matches({{"a", WM_SETFOCUS}, {"b", WM_SETFOCUS}}));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+    EXPECT_EQ(sim.peerFocus(), b);
+
+    // The host reports focus it moved itself: the layer follows without telling the peer back.
+    pm::input::FocusChanged(a);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), a);
+    EXPECT_EQ(sim.peerFocus(), b);
+    pm::input::FocusChanged(NULLHANDLE);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), NULLHANDLE);
+}
+
+TEST_F(WindowTest, CreationFailsForUnknownClassesParentsAndOwners) {
+    const HWND dead = CreateChild(HWND_DESKTOP, 1);
+    WinDestroyWindow(dead);
+    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "#99", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr),
+              NULLHANDLE);
+    EXPECT_EQ(CreateChild(dead, 1), NULLHANDLE);
+    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 0, 0, dead, HWND_TOP, 1, nullptr, nullptr),
+              NULLHANDLE);
+}
+
+TEST_F(WindowTest, ObjectWindowsHaveNoPeer) {
+    const HWND object = CreateChild(HWND_OBJECT, 1);
+    ASSERT_NE(object, NULLHANDLE);
+    EXPECT_EQ(sim.peer(object), nullptr);
+    EXPECT_EQ(WinQueryWindow(object, QW_PARENT), HWND_OBJECT);
+}
+
+TEST_F(WindowTest, TerminatingTheSessionDestroysWhatIsLeft) {
+    const HWND frame = CreateFrame(0);
+    CreateChild(frame, 1);
+    WinDestroyMsgQueue(hmq);
+    EXPECT_TRUE(WinTerminate(hab));
+    EXPECT_FALSE(WinIsWindow(hab, frame));
+    EXPECT_EQ(sim.windows().size(), 0u);
+    EXPECT_EQ(sim.stops, 1);
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+    EXPECT_NE(hmq, NULLHANDLE);
+}
+
+TEST_F(WindowTest, NoDesktopNoSession) {
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    sim.desktopAvailable = false;
+    hab = WinInitialize(0);
+    EXPECT_EQ(hab, NULLHANDLE);
+    EXPECT_EQ(WinCreateMsgQueue(hab, 0), NULLHANDLE);
+    EXPECT_EQ(CreateFrame(0), NULLHANDLE);
+}
+
+}  // namespace
