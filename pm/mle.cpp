@@ -1,6 +1,6 @@
 // The multi-line edit class (WC_MLE). Its text lives in the peer's TextStore;
 // the procedure keeps only the limit, the switches and the export buffer.
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
