@@ -1,0 +1,254 @@
+// Positions: WM_WINDOWPOSCHANGED, the frame sizing its controls, the frame
+// rectangle, minimise and maximise, and the window manager's reports.
+#include <vector>
+
+#include "tests/unit/layer_fixture.h"
+#include "tests/unit/message_log.h"
+
+namespace {
+
+// Keeps the (new, old) pair of every WM_WINDOWPOSCHANGED a window receives.
+struct PositionChange {
+    SWP now;
+    SWP before;
+};
+std::vector<PositionChange> g_changes;
+PFNWP g_recordedPrevious = nullptr;
+
+MRESULT RecordPositions(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_WINDOWPOSCHANGED) {
+        const auto* swp = static_cast<const SWP*>(mp1);
+        g_changes.push_back(PositionChange{swp[0], swp[1]});
+    }
+    return g_recordedPrevious(hwnd, msg, mp1, mp2);
+}
+
+class PositionTest : public LayerTest {
+protected:
+    PositionTest() { g_changes.clear(); }
+    void RecordChangesOf(HWND hwnd) { g_recordedPrevious = WinSubclassWindow(hwnd, RecordPositions); }
+
+    static RECTL RectOf(const SWP& swp) { return RECTL{swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy}; }
+    MessageLog log;
+};
+
+void ExpectGeometry(const SWP& swp, LONG x, LONG y, LONG cx, LONG cy) {
+    EXPECT_EQ(swp.x, x);
+    EXPECT_EQ(swp.y, y);
+    EXPECT_EQ(swp.cx, cx);
+    EXPECT_EQ(swp.cy, cy);
+}
+
+TEST_F(PositionTest, ChangesCarryTheNewAndTheOldPositionAndSizeReachesPlainWindowsAsWmSize) {
+    const HWND parent = CreateFrame(0);
+    WinSetWindowPos(parent, NULLHANDLE, 0, 0, 500, 400, SWP_MOVE | SWP_SIZE);
+    const HWND child = CreateChild(parent, 1, 10, 20, 100, 50);
+    log.watch(child, "child");
+    RecordChangesOf(child);
+
+    WinSetWindowPos(child, NULLHANDLE, 15, 25, 120, 60, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(child, NULLHANDLE, 30, 40, 0, 0, SWP_MOVE);
+    WinSetWindowPos(child, NULLHANDLE, 30, 40, 120, 60, SWP_MOVE | SWP_SIZE);  // no change: no message
+
+    ASSERT_EQ(g_changes.size(), 2u);
+    ExpectGeometry(g_changes[0].now, 15, 25, 120, 60);
+    ExpectGeometry(g_changes[0].before, 10, 20, 100, 50);
+    EXPECT_EQ(g_changes[0].now.fl & (SWP_MOVE | SWP_SIZE), SWP_MOVE | SWP_SIZE);
+    ExpectGeometry(g_changes[1].now, 30, 40, 120, 60);
+    EXPECT_EQ(g_changes[1].now.fl & (SWP_MOVE | SWP_SIZE), SWP_MOVE);
+    EXPECT_TRUE(log.matches({{"child", WM_WINDOWPOSCHANGED},
+                             {"child", WM_SIZE, MAKELONG(100, 50)},
+                             {"child", WM_WINDOWPOSCHANGED}}));
+    EXPECT_EQ(LONGFROMMP(log.entries()[1].mp2), MAKELONG(120, 60));
+}
+
+struct FrameCase {
+    const char* name;
+    ULONG flags;
+    ULONG style;
+    RECTL client;  // in the frame, for a 300 x 200 frame
+};
+
+// Sim values: size border 4, dialog frame 3, title bar 20, menu 20.
+const FrameCase kFrameCases[] = {
+    {"no border", 0, 0, {0, 0, 300, 200}},
+    {"size border", FCF_SIZEBORDER, 0, {4, 4, 296, 196}},
+    {"dialog border flag", FCF_DLGBORDER, 0, {3, 3, 297, 197}},
+    {"dialog border style", 0, FS_DLGBORDER, {3, 3, 297, 197}},
+    {"title bar and size border", FCF_TITLEBAR | FCF_SIZEBORDER, 0, {4, 4, 296, 176}},
+    {"size border wins over dialog border", FCF_SIZEBORDER | FCF_DLGBORDER, 0, {4, 4, 296, 196}},
+};
+
+TEST_F(PositionTest, TheFrameGivesItsClientWhatBorderAndTitleBarLeave) {
+    for (const FrameCase& c : kFrameCases) {
+        SCOPED_TRACE(c.name);
+        const HWND frame = CreateFrame(c.flags, 1, c.style);
+        const HWND client = CreateChild(frame, FID_CLIENT);
+        WinSetWindowPos(frame, NULLHANDLE, 50, 60, 300, 200, SWP_MOVE | SWP_SIZE);
+        const RECTL got = RectOf(PosOf(client));
+        EXPECT_EQ(got.xLeft, c.client.xLeft);
+        EXPECT_EQ(got.yBottom, c.client.yBottom);
+        EXPECT_EQ(got.xRight, c.client.xRight);
+        EXPECT_EQ(got.yTop, c.client.yTop);
+
+        // The frame rectangle computed both ways agrees with the sizing.
+        RECTL rect{0, 0, 300, 200};
+        WinCalcFrameRect(frame, &rect, TRUE);
+        EXPECT_EQ(rect.xLeft, c.client.xLeft);
+        EXPECT_EQ(rect.yTop, c.client.yTop);
+        WinCalcFrameRect(frame, &rect, FALSE);
+        EXPECT_EQ(rect.xRight, 300);
+        EXPECT_EQ(rect.yTop, 200);
+
+        POINTL border{};
+        EXPECT_TRUE(LONGFROMMR(WinSendMsg(frame, WM_QUERYBORDERSIZE, &border, MPVOID)));
+        EXPECT_EQ(border.x, c.client.xLeft);
+        EXPECT_EQ(border.y, c.client.yBottom);
+        WinDestroyWindow(frame);
+    }
+}
+
+const pm::MenuItemTemplate kItems[] = {{"~File", 10, MIS_TEXT, 0}};
+const pm::MenuTemplate kMenus[] = {{7, 437, kItems}};
+const pm::ResourceModule kModule{.menus = kMenus};
+
+TEST_F(PositionTest, TheMenuTakesTheTopOfTheClientArea) {
+    pm::BindResources(&kModule);
+    const HWND frame = CreateFrame(FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MENU, 7);
+    const HWND client = CreateChild(frame, FID_CLIENT);
+    const HWND menu = WinWindowFromID(frame, FID_MENU);
+    ASSERT_NE(menu, NULLHANDLE);
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 300, 200, SWP_MOVE | SWP_SIZE);
+    ExpectGeometry(PosOf(menu), 4, 156, 292, 20);
+    ExpectGeometry(PosOf(client), 4, 4, 292, 152);
+}
+
+// A window that becomes the client is sized at the frame's next sizing, not before.
+TEST_F(PositionTest, ANewClientWaitsForTheNextSizing) {
+    const HWND frame = CreateFrame(FCF_SIZEBORDER);
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 300, 200, SWP_MOVE | SWP_SIZE);
+    const HWND client = CreateChild(frame, 5, 0, 0, 10, 10);
+    WinSetWindowUShort(client, QWS_ID, FID_CLIENT);
+    ExpectGeometry(PosOf(client), 0, 0, 10, 10);
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 310, 200, SWP_SIZE);
+    ExpectGeometry(PosOf(client), 4, 4, 302, 192);
+}
+
+// A frame resized again from inside its own WM_WINDOWPOSCHANGED: the later
+// size stands, and the client follows it, not the stale parameters.
+PFNWP g_frameProc = nullptr;
+MRESULT ResizeOnceMore(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_WINDOWPOSCHANGED && static_cast<const SWP*>(mp1)->cx == 300)
+        WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 400, 250, SWP_SIZE);
+    return g_frameProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(PositionTest, ASizeChangeFromInsideThePositionMessageStands) {
+    const HWND frame = CreateFrame(FCF_SIZEBORDER);
+    const HWND client = CreateChild(frame, FID_CLIENT);
+    RecordChangesOf(client);
+    g_frameProc = WinSubclassWindow(frame, ResizeOnceMore);
+
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 300, 200, SWP_MOVE | SWP_SIZE);
+    ExpectGeometry(PosOf(frame), 0, 0, 400, 250);
+    ExpectGeometry(PosOf(client), 4, 4, 392, 242);
+    ASSERT_FALSE(g_changes.empty());
+    ExpectGeometry(g_changes.back().now, 4, 4, 392, 242);
+    EXPECT_EQ(sim.peer(frame)->cx, 400);
+}
+
+TEST_F(PositionTest, MinimiseAndMaximiseKeepTheNormalPositionForRestore) {
+    const HWND frame = CreateFrame(FCF_SIZEBORDER, 1, WS_VISIBLE);
+    const HWND client = CreateChild(frame, FID_CLIENT);
+    WinSetWindowPos(frame, NULLHANDLE, 100, 100, 400, 300, SWP_MOVE | SWP_SIZE);
+
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+    SWP swp = PosOf(frame);
+    EXPECT_EQ(swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE), SWP_MAXIMIZE);
+    ExpectGeometry(swp, 0, 0, 1024, 768);
+    ExpectGeometry(PosOf(client), 4, 4, 1016, 760);
+    EXPECT_EQ(sim.peer(frame)->windowState, SWP_MAXIMIZE);
+
+    // Moving a maximised window moves where it comes back to.
+    WinSetWindowPos(frame, NULLHANDLE, 120, 110, 0, 0, SWP_MOVE);
+    ExpectGeometry(PosOf(frame), 0, 0, 1024, 768);
+
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_ACTIVATE);
+    swp = PosOf(frame);
+    EXPECT_EQ(swp.fl & (SWP_MINIMIZE | SWP_MAXIMIZE), 0u);
+    ExpectGeometry(swp, 120, 110, 400, 300);
+    ExpectGeometry(PosOf(client), 4, 4, 392, 292);
+    EXPECT_EQ(sim.peer(frame)->windowState, 0u);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+    EXPECT_EQ(PosOf(frame).fl & SWP_MINIMIZE, SWP_MINIMIZE);
+    EXPECT_EQ(sim.peer(frame)->windowState, SWP_MINIMIZE);
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+    ExpectGeometry(PosOf(frame), 120, 110, 400, 300);
+}
+
+// A hidden frame minimised with a position and size passed along comes back there.
+TEST_F(PositionTest, MinimisingWithAPositionSetsTheRestoredOne) {
+    const HWND frame = CreateFrame(FCF_SIZEBORDER);
+    WinSetWindowPos(frame, NULLHANDLE, 50, 60, 200, 150, SWP_MINIMIZE | SWP_MOVE | SWP_SIZE);
+    EXPECT_EQ(PosOf(frame).fl & SWP_MINIMIZE, SWP_MINIMIZE);
+    WinShowWindow(frame, TRUE);
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+    ExpectGeometry(PosOf(frame), 50, 60, 200, 150);
+}
+
+TEST_F(PositionTest, TheWindowManagersChangesTakeTheSamePathButAreNotEchoed) {
+    const HWND frame = CreateFrame(FCF_SIZEBORDER, 1, WS_VISIBLE);
+    const HWND client = CreateChild(frame, FID_CLIENT);
+    WinSetWindowPos(frame, NULLHANDLE, 100, 100, 400, 300, SWP_MOVE | SWP_SIZE);
+    RecordChangesOf(frame);
+    sim::SimPeer& peer = *sim.peer(frame);
+    const int placements = peer.placements;
+
+    sim.doPlaceFrame(frame, 10, 20, 500, 350);  // counts as one placement of its own
+    ExpectGeometry(PosOf(frame), 10, 20, 500, 350);
+    ExpectGeometry(PosOf(client), 4, 4, 492, 342);
+    sim.doFrameState(frame, SWP_MAXIMIZE);
+    ExpectGeometry(PosOf(frame), 0, 0, 1024, 768);
+    sim.doFrameState(frame, SWP_RESTORE);
+    ExpectGeometry(PosOf(frame), 10, 20, 500, 350);
+
+    EXPECT_EQ(peer.placements, placements + 1);
+    EXPECT_EQ(g_changes.size(), 3u);
+    EXPECT_EQ(g_changes[1].now.fl & SWP_MAXIMIZE, SWP_MAXIMIZE);
+    EXPECT_EQ(g_changes[2].now.fl & SWP_RESTORE, SWP_RESTORE);
+}
+
+TEST_F(PositionTest, PeersAreToldTopLeftCoordinatesThatFollowTheParentsHeight) {
+    const HWND frame = CreateFrame(0);
+    WinSetWindowPos(frame, NULLHANDLE, 100, 200, 300, 200, SWP_MOVE | SWP_SIZE);
+    const HWND child = CreateChild(frame, 1, 10, 20, 50, 30);
+    EXPECT_EQ(sim.peer(frame)->native, (sim::NativeRect{100, 768 - 200 - 200, 300, 200}));
+    EXPECT_EQ(sim.peer(child)->native, (sim::NativeRect{10, 150, 50, 30}));
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 300, 300, SWP_SIZE);
+    EXPECT_EQ(sim.peer(child)->native, (sim::NativeRect{10, 250, 50, 30}));
+}
+
+TEST_F(PositionTest, TheDesktopIsTheScreen) {
+    ExpectGeometry(PosOf(HWND_DESKTOP), 0, 0, 1024, 768);
+    RECTL rect{};
+    WinQueryWindowRect(HWND_DESKTOP, &rect);
+    EXPECT_EQ(rect.xRight, 1024);
+    EXPECT_EQ(rect.yTop, 768);
+}
+
+TEST_F(PositionTest, ZOrderFollowsInsertBehind) {
+    const HWND frame = CreateFrame(0);
+    const HWND a = CreateChild(frame, 1);
+    const HWND b = CreateChild(frame, 2);
+    EXPECT_EQ(WinQueryWindow(frame, QW_TOP), a);
+    WinSetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(WinQueryWindow(frame, QW_TOP), b);
+    WinSetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    EXPECT_EQ(WinQueryWindow(frame, QW_TOP), a);
+    WinSetWindowPos(a, NULLHANDLE, 0, 0, 0, 0, SWP_HIDE);
+    EXPECT_FALSE(sim.peer(a)->visible);
+}
+
+}  // namespace
