@@ -110,7 +110,12 @@ TEST_F(PositionTest, TheFrameGivesItsClientWhatBorderAndTitleBarLeave) {
 
 const pm::MenuItemTemplate kItems[] = {{"~File", 10, MIS_TEXT, 0}};
 const pm::MenuTemplate kMenus[] = {{7, 437, kItems}};
-const pm::ResourceModule kModule{.menus = kMenus};
+pm::ResourceModule MenuModule() {
+    pm::ResourceModule module;
+    module.menus = kMenus;
+    return module;
+}
+const pm::ResourceModule kModule = MenuModule();
 
 TEST_F(PositionTest, TheMenuTakesTheTopOfTheClientArea) {
     pm::BindResources(&kModule);
