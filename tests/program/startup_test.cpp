@@ -1,0 +1,266 @@
+// Start-up and shutdown of the process: the order of its steps as the windows
+// see them, the exit statuses, the start-up failures and the help instance.
+
+#include <cstdlib>
+
+#include "app/entry.h"
+#include "pm/queue.h"
+#include "res/resources.h"
+#include "tests/program/message_recorder.h"
+#include "tests/program/program_fixture.h"
+
+namespace {
+
+std::string Annotate(HWND, ULONG msg, MPARAM mp1, MPARAM)
+{
+    switch (msg) {
+    case WM_WINDOWPOSCHANGED: {
+        const SWP& now = static_cast<const SWP*>(mp1)[0];
+        return std::to_string(now.x) + "," + std::to_string(now.y) + " " + std::to_string(now.cx) + "x" +
+               std::to_string(now.cy);
+    }
+    case WM_SHOW:
+    case MLM_SETTEXTLIMIT:
+        return std::to_string(LONGFROMMP(mp1));
+    case WM_SETWINDOWPARAMS: {
+        const auto* params = static_cast<const WNDPARAMS*>(mp1);
+        return params && params->pszText ? "\"" + std::string(params->pszText) + "\"" : "";
+    }
+    default:
+        return "";
+    }
+}
+
+// The lines of `expected` must appear in `actual` in this order (others may
+// come in between).
+void ExpectInOrder(const std::vector<std::string>& actual, const std::vector<std::string>& expected)
+{
+    std::size_t next = 0;
+    for (const std::string& line : actual)
+        if (next < expected.size() && line == expected[next])
+            ++next;
+    std::string all;
+    for (const std::string& line : actual)
+        all += "  " + line + "\n";
+    EXPECT_EQ(next, expected.size()) << "missing from here on: " << (next < expected.size() ? expected[next] : "")
+                                     << "\nrecorded:\n"
+                                     << all;
+}
+
+using StartUp = ProgramTest;
+
+TEST_F(StartUp, RunsItsStepsInOrderAndEndsWithStatusZero)
+{
+    ClipboardBeforeStart("hello");
+    RecordingHost recorder(host);
+    recorder.annotate = Annotate;
+    bool shownAtFirstStep = false;
+    std::string textAtFirstStep;
+    host.then([&] {
+        shownAtFirstStep = WinIsWindowVisible(Frame()) != FALSE;
+        textAtFirstStep = TextShown();
+    });
+    host.closeFrame(IDD_MAIN);
+
+    EXPECT_EQ(RunProgram(recorder), 0);
+
+    EXPECT_TRUE(shownAtFirstStep);
+    EXPECT_EQ(textAtFirstStep, "hello");
+    // No help library anywhere: one alarm, before any window exists.
+    ASSERT_FALSE(recorder.messages.empty());
+    EXPECT_EQ(recorder.messages.front().window, "host");
+    EXPECT_EQ(recorder.messages.front().msg, kHostAlarm);
+    EXPECT_EQ(host.alarms, std::vector<ULONG>{WA_ERROR});
+
+    ExpectInOrder(recorder.lines({WM_INITDLG, WM_WINDOWPOSCHANGED, WM_SHOW, MLM_SETTEXTLIMIT, WM_SETWINDOWPARAMS,
+                                  UM_FOCUSPASTE, MLM_PASTE, WM_CLOSE, WM_SAVEAPPLICATION, WM_DESTROY, kHostAlarm,
+                                  kHostStop}),
+                  {
+                      "host:alarm 2",
+                      "dialog256:WM_INITDLG",
+                      // placed by the layout manager around the dialog (684 x 262 plus border,
+                      // title bar and menu) at the shell's position, then by the settings
+                      "frame256:WM_WINDOWPOSCHANGED 20,236 692x310",
+                      "frame256:WM_WINDOWPOSCHANGED 200,150 768x512",
+                      "mle1000:MLM_SETTEXTLIMIT 64000",
+                      "mle1000:WM_SETWINDOWPARAMS \"\"",
+                      "dialog256:UM_FOCUSPASTE",
+                      "mle1000:MLM_PASTE",
+                      "frame256:WM_SHOW 1",
+                      "dialog256:WM_CLOSE",
+                      "dialog256:WM_SAVEAPPLICATION",
+                      "dialog256:WM_DESTROY",
+                      "frame256:WM_DESTROY",
+                      "host:stop",
+                  });
+    EXPECT_EQ(ulBootDrive, 3u);
+}
+
+// The help instance goes before the frame, the frame before the queue.
+HWND g_hwndHelp = NULLHANDLE;
+std::string NoteShutdownState(HWND, ULONG msg, MPARAM, MPARAM)
+{
+    if (msg != WM_DESTROY)
+        return "";
+    std::string note = WinIsWindow(NULLHANDLE, g_hwndHelp) ? "help" : "no-help";
+    note += pm::CurrentQueue() != NULLHANDLE ? " queue" : " no-queue";
+    return note;
+}
+
+TEST_F(StartUp, ShutdownDestroysHelpThenFrameThenQueue)
+{
+    InstallHelpLibrary();
+    RecordingHost recorder(host);
+    recorder.annotate = NoteShutdownState;
+    host.then([&] {
+        ASSERT_NE(pWindowData, nullptr);
+        g_hwndHelp = pWindowData->hwndHelp;
+        EXPECT_NE(g_hwndHelp, NULLHANDLE);
+    });
+    host.closeFrame(IDD_MAIN);
+
+    EXPECT_EQ(RunProgram(recorder), 0);
+
+    EXPECT_TRUE(host.alarms.empty());
+    ExpectInOrder(recorder.lines({WM_DESTROY, kHostStop}),
+                  {"dialog256:WM_DESTROY no-help queue", "frame256:WM_DESTROY no-help queue", "host:stop"});
+    g_hwndHelp = NULLHANDLE;
+}
+
+TEST_F(StartUp, WithoutADesktopNothingIsShownAndTheStatusIsOne)
+{
+    host.desktopAvailable = false;
+    RecordingHost recorder(host);
+
+    EXPECT_EQ(RunProgram(recorder), 1);
+
+    EXPECT_EQ(recorder.peersCreated, 0);
+    EXPECT_TRUE(host.alarms.empty());
+    EXPECT_EQ(host.stepsRun, 0);
+}
+
+TEST_F(StartUp, WithoutAMessageQueueTheWindowSystemIsReleasedAndTheStatusIsOne)
+{
+    RecordingHost recorder(host);
+    sim::ScopedHost installed(recorder);
+    // The thread already has its one queue, so the program cannot make one.
+    HAB hab = WinInitialize(0);
+    ASSERT_NE(WinCreateMsgQueue(hab, 0), NULLHANDLE);
+
+    EXPECT_EQ(PrvnMain(), 1);
+
+    EXPECT_EQ(recorder.peersCreated, 0);
+    EXPECT_EQ(host.stops, 1) << "WinTerminate";
+    EXPECT_TRUE(host.alarms.empty());
+}
+
+// Needs the layer to fail the creation of a window whose native window the
+// desktop cannot make (createPeer giving no peer); until then it cannot fail.
+TEST_F(StartUp, DISABLED_WithoutTheMainFrameTheQueueAndWindowSystemAreReleasedAndTheStatusIsOne)
+{
+    RecordingHost recorder(host);
+    recorder.refuseTopLevelId = IDD_MAIN;
+
+    EXPECT_EQ(RunProgram(recorder), 1);
+
+    EXPECT_EQ(host.stepsRun, 0) << "no message loop ran";
+    EXPECT_EQ(host.stops, 1) << "WinTerminate";
+    EXPECT_TRUE(recorder.lines({WM_SHOW}).empty());
+}
+
+TEST_F(StartUp, MissingHelpLibrarySoundsOneAlarmAndHelpRequestsGoNowhere)
+{
+    host.openMenu(IDM_HELP);
+    host.pressF1(IDM_HELP);
+    host.pressF1();
+    bool running = false;
+    host.then([&] { running = WinIsWindowVisible(Frame()) != FALSE && pWindowData->hwndHelp == NULLHANDLE; });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_TRUE(running);
+    EXPECT_EQ(host.alarms, std::vector<ULONG>{WA_ERROR});
+    EXPECT_TRUE(host.helpShown.empty());
+}
+
+TEST_F(StartUp, HelpLibraryServesTheHelpItemF1AndExtendedHelp)
+{
+    InstallHelpLibrary();
+    host.openMenu(IDM_HELP);
+    host.pressF1(IDM_HELP);
+    host.pressF1();
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_TRUE(host.alarms.empty());
+    ASSERT_EQ(host.helpShown.size(), 3u);
+    EXPECT_EQ(host.helpShown[0].panel.id, 1) << "the contents panel";
+    EXPECT_EQ(host.helpShown[1].panel.id, IDH_MAIN);
+    EXPECT_EQ(host.helpShown[2].panel.id, IDH_MAIN);
+    for (const sim::ShownHelp& shown : host.helpShown)
+        EXPECT_EQ(shown.windowTitle, "Parvane ver. 1.01");
+}
+
+// Enter and Esc in the dialog, and every id outside the commands, leave the
+// main dialog in place.
+TEST_F(StartUp, CommandsOutsideTheMenuNeverDismissTheMainDialog)
+{
+    ClipboardBeforeStart("kept");
+    host.pressEnter();
+    host.pressEsc();
+    for (USHORT id : {DID_OK, DID_CANCEL, USHORT{0}, USHORT{256}, USHORT{259}, USHORT{260}, USHORT{266},
+                      USHORT{272}, USHORT{1000}})
+        SendToDialog(WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    bool intact = false;
+    host.then([&] {
+        intact = Dialog() != NULLHANDLE && WinIsWindowVisible(Dialog()) && TextShown() == "kept";
+    });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_TRUE(intact);
+    EXPECT_EQ(host.quitsPosted, 1) << "only the end of the script ended the program";
+}
+
+TEST_F(StartUp, TheCloseButtonEndsTheLoopWithStatusZero)
+{
+    host.closeFrame(IDD_MAIN);
+    host.then([] { ADD_FAILURE() << "the loop went on after the close"; });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_EQ(host.quitsPosted, 0);
+    EXPECT_EQ(host.pendingSteps(), 1u);
+}
+
+// A frame's client given as owner stands for its frame; the desktop stands for itself.
+TEST_F(StartUp, CreateMainWindowTakesTheFrameOfAClientOwner)
+{
+    sim::ScopedHost installed(host);
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+
+    FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_TITLEBAR, 0, 0};
+    HWND hwndOwnerFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "owner", 0, 0, 0, 100, 100, NULLHANDLE, HWND_TOP,
+                                          500, &fcd, nullptr);
+    HWND hwndClient = WinCreateWindow(hwndOwnerFrame, WC_STATIC, "", 0, 0, 0, 10, 10, hwndOwnerFrame, HWND_TOP,
+                                      FID_CLIENT, nullptr, nullptr);
+
+    HWND hwndOwned = CreateMainWindow(hwndClient, std::calloc(1, sizeof(WindowData)));
+    ASSERT_NE(hwndOwned, NULLHANDLE);
+    EXPECT_EQ(WinQueryWindow(hwndOwned, QW_OWNER), hwndOwnerFrame);
+    EXPECT_EQ(WinQueryWindowUShort(hwndOwned, QWS_ID), IDD_MAIN);
+    EXPECT_TRUE(WinIsWindowVisible(hwndOwned));
+    EXPECT_NE(WinWindowFromID(hwndOwned, FID_CLIENT), NULLHANDLE) << "the main dialog is its client";
+    WinDestroyWindow(hwndOwned);
+
+    HWND hwndTop = CreateMainWindow(HWND_DESKTOP, std::calloc(1, sizeof(WindowData)));
+    ASSERT_NE(hwndTop, NULLHANDLE);
+    EXPECT_EQ(WinQueryWindow(hwndTop, QW_OWNER), HWND_DESKTOP);
+    WinDestroyWindow(hwndTop);
+
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+}  // namespace
