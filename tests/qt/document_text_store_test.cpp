@@ -1,0 +1,98 @@
+// The edit's text as the layer counts it: UTF-8 bytes with one LF per line
+// break, mapped exactly onto the document's positions.
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/qt/document_text_store.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    QString document;   // typed into the document as it stands
+    std::string layer;  // what the layer must see
+    std::vector<std::size_t> boundaries;  // every offset between two characters
+};
+
+class DocumentTextStoreTest : public ::testing::TestWithParam<Case> {
+protected:
+    QPlainTextEdit edit;
+    DocumentTextStore store{edit};
+
+    void SetUp() override { QTextCursor(edit.document()).insertText(GetParam().document); }
+};
+
+TEST_P(DocumentTextStoreTest, TextAndSizeAreTheLayersBytes) {
+    EXPECT_EQ(store.text(), GetParam().layer);
+    EXPECT_EQ(store.size(), GetParam().layer.size());
+}
+
+TEST_P(DocumentTextStoreTest, EveryCharacterBoundaryRoundTrips) {
+    for (const std::size_t anchor : GetParam().boundaries) {
+        for (const std::size_t cursor : GetParam().boundaries) {
+            store.select(anchor, cursor);
+            EXPECT_EQ(store.anchor(), anchor) << anchor << ".." << cursor;
+            EXPECT_EQ(store.cursor(), cursor) << anchor << ".." << cursor;
+        }
+    }
+}
+
+TEST_P(DocumentTextStoreTest, OffsetsInsideACharacterOrPastTheEndClamp) {
+    const std::vector<std::size_t>& b = GetParam().boundaries;
+    for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+        for (std::size_t inside = b[i] + 1; inside < b[i + 1]; ++inside) {
+            store.select(inside, inside);
+            EXPECT_EQ(store.cursor(), b[i]) << "offset " << inside;
+        }
+    }
+    store.select(0, GetParam().layer.size() + 10);
+    EXPECT_EQ(store.cursor(), GetParam().layer.size());
+}
+
+TEST_P(DocumentTextStoreTest, ReplacingEachCharacterKeepsTheRest) {
+    const std::vector<std::size_t>& b = GetParam().boundaries;
+    const std::string original = GetParam().layer;
+    for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+        store.replace(b[i], b[i + 1], "\xC3\xA9|");  // "é|"
+        std::string expected = original;
+        expected.replace(b[i], b[i + 1] - b[i], "\xC3\xA9|");
+        EXPECT_EQ(store.text(), expected) << "character at " << b[i];
+        EXPECT_EQ(store.cursor(), b[i] + 3);
+        EXPECT_EQ(store.anchor(), b[i] + 3);
+        store.replace(b[i], b[i] + 3, original.substr(b[i], b[i + 1] - b[i]));
+        EXPECT_EQ(store.text(), original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DocumentTextStoreTest,
+    ::testing::Values(
+        Case{"Empty", QString(), "", {0}},
+        Case{"Ascii", QStringLiteral("abc"), "abc", {0, 1, 2, 3}},
+        Case{"MultiByte", QStringLiteral("\u00E9\u20AC!"), "\xC3\xA9\xE2\x82\xAC!", {0, 2, 5, 6}},
+        Case{"NonBmpIsOneCharacterOfFourBytes", QStringLiteral("a\U0001F600b"), "a\xF0\x9F\x98\x80" "b", {0, 1, 5, 6}},
+        Case{"ParagraphBreaksAreOneLf", QStringLiteral("ab\ncd\n"), "ab\ncd\n", {0, 1, 2, 3, 4, 5, 6}},
+        Case{"LineSeparatorIsOneLf", QStringLiteral("x\u2028y"), "x\ny", {0, 1, 2, 3}},
+        Case{"NonBreakingSpaceIsKept", QStringLiteral("a\u00A0b"), "a\xC2\xA0" "b", {0, 1, 3, 4}},
+        Case{"Mixed", QStringLiteral("\U0001F600\n\u00A0"), "\xF0\x9F\x98\x80\n\xC2\xA0", {0, 4, 5, 7}}),
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+TEST(DocumentTextStore, ReplaceTurnsLfIntoLineBreaksAndLeavesTheCursorAfterIt) {
+    QPlainTextEdit edit;
+    DocumentTextStore store(edit);
+    store.replace(0, 0, "one\ntwo");
+    EXPECT_EQ(edit.document()->blockCount(), 2);
+    store.select(0, 0);
+    store.replace(3, 3, "\n\n");
+    EXPECT_EQ(store.text(), "one\n\n\ntwo");
+    EXPECT_EQ(store.cursor(), 5u);
+    EXPECT_FALSE(edit.textCursor().hasSelection());
+    EXPECT_EQ(edit.document()->blockCount(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Frames in the layer's coordinates (y up from the parent's bottom), and the
+// user's changes reported without echoing the layer's own placements.
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "host/qt/frame_peer.h"
+#include "recording_sink.h"
+
+namespace {
+
+constexpr HWND kFrame = 0x101;
+constexpr HWND kClient = 0x102;
+constexpr LONG kScreenHeight = 768;
+
+pm::PeerSpec FrameSpec(HWND hwnd, bool topLevel, ULONG frameFlags) {
+    pm::PeerSpec spec;
+    spec.hwnd = hwnd;
+    spec.windowClass = WC_FRAME;
+    spec.frameFlags = frameFlags;
+    spec.topLevel = topLevel;
+    spec.text = "Parvane ver. 1.01";
+    return spec;
+}
+
+// A state change may move the window too; only the state reports matter here.
+std::vector<std::string> StateReports(const std::vector<std::string>& reports) {
+    std::vector<std::string> states;
+    for (const std::string& report : reports)
+        if (report.rfind("state", 0) == 0) states.push_back(report);
+    return states;
+}
+
+class FramePeerTest : public ::testing::Test {
+protected:
+    RecordingSink sink;
+    FramePeer frame{FrameSpec(kFrame, true, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER), nullptr, nullptr, sink};
+
+    void SetUp() override {
+        frame.place(100, 50, 300, 200, kScreenHeight);
+        frame.setVisible(true);
+        sink.take();
+    }
+};
+
+TEST_F(FramePeerTest, PlacementFlipsYWithTheParentsHeight) {
+    frame.place(10, 20, 400, 300, kScreenHeight);
+    EXPECT_EQ(frame.widget()->geometry(), QRect(10, kScreenHeight - 320, 400, 300));
+    EXPECT_EQ(frame.widget()->windowTitle(), QStringLiteral("Parvane ver. 1.01"));
+
+    FramePeer client(FrameSpec(kClient, false, FCF_NOBYTEALIGN), frame.widget(), nullptr, sink);
+    client.place(0, 0, 400, 280, 300);  // the client area under a 20 pixel menu
+    EXPECT_EQ(client.widget()->geometry(), QRect(0, 20, 400, 280));
+    EXPECT_TRUE(sink.take().empty());
+}
+
+TEST_F(FramePeerTest, TheLayersOwnPlacementsAreNotReportedBack) {
+    frame.place(200, 100, 500, 400, kScreenHeight);
+    frame.place(200, 100, 520, 400, kScreenHeight);
+    EXPECT_TRUE(sink.take().empty());
+
+    FramePeer fixed(FrameSpec(0x103, true, FCF_TITLEBAR | FCF_DLGBORDER), nullptr, nullptr, sink);
+    fixed.place(10, 10, 200, 100, kScreenHeight);
+    fixed.setVisible(true);
+    fixed.place(30, 40, 250, 120, kScreenHeight);  // a new fixed size, then the move
+    EXPECT_TRUE(sink.take().empty());
+    EXPECT_EQ(fixed.widget()->minimumSize(), QSize(250, 120));
+    EXPECT_EQ(fixed.widget()->maximumSize(), QSize(250, 120));
+}
+
+TEST_F(FramePeerTest, UserMovesAndResizesAreReportedInLayerCoordinates) {
+    frame.widget()->setGeometry(120, 500, 300, 200);  // as the window manager would
+    frame.widget()->setGeometry(120, 500, 320, 240);
+    EXPECT_EQ(sink.take(), (std::vector<std::string>{"placed 257 120 68 300 200", "placed 257 120 28 320 240"}));
+}
+
+TEST_F(FramePeerTest, StateChangesAreReportedUnlessTheLayerMadeThem) {
+    frame.setWindowState(SWP_MAXIMIZE);
+    EXPECT_TRUE(StateReports(sink.take()).empty());
+    frame.setWindowState(0);
+    EXPECT_TRUE(StateReports(sink.take()).empty());
+
+    // One change at a time, as a user makes them; each is told once.
+    frame.widget()->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(StateReports(sink.take()), std::vector<std::string>{"state 257 " + std::to_string(SWP_MINIMIZE)});
+    frame.widget()->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(StateReports(sink.take()), std::vector<std::string>{"state 257 " + std::to_string(SWP_RESTORE)});
+}
+
+TEST_F(FramePeerTest, ClosingAsksTheLayerAndKeepsTheWindow) {
+    EXPECT_FALSE(frame.widget()->close());
+    EXPECT_TRUE(frame.widget()->isVisible());
+    EXPECT_EQ(sink.take(), std::vector<std::string>{"close 257"});
+}
+
+TEST(FramePeerLook, DecorationsFollowTheFrameFlags) {
+    RecordingSink sink;
+    FramePeer about(FrameSpec(1, true, FCF_DLGBORDER | FCF_NOBYTEALIGN | FCF_ICON), nullptr, nullptr, sink);
+    EXPECT_TRUE(about.widget()->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(about.widget()->windowType(), Qt::Dialog);
+
+    FramePeer main(FrameSpec(2, true, 0x583F), nullptr, nullptr, sink);
+    const Qt::WindowFlags flags = main.widget()->windowFlags();
+    EXPECT_EQ(main.widget()->windowType(), Qt::Window);
+    EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+}
+
+}  // namespace
