@@ -52,11 +52,19 @@ HWND CreateItem(HWND dialog, const DlgItem& item, const DialogUnits& du) {
 }
 
 // The owner is disabled while its modal dialog runs, unless it holds the dialog.
-HWND DisableOwner(HWND dialog) {
-    const HWND owner = WinQueryWindow(dialog, QW_OWNER);
+HWND DisableOwner(HWND dialog, HWND owner) {
     if (!FindWindow(owner) || IsSelfOrDescendant(dialog, owner) || !WinIsWindowEnabled(owner)) return NULLHANDLE;
     WinEnableWindow(owner, FALSE);
     return owner;
+}
+
+// A dialog that has gone away (hidden or destroyed) hands the focus back to
+// its owner, as activation returns to the owner's window.
+void ReturnFocusToOwner(HWND dialog, HWND owner) {
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    const bool focusLeftWithDialog = focus == NULLHANDLE || IsSelfOrDescendant(focus, dialog);
+    if (focusLeftWithDialog && FindWindow(owner) && !(FindWindow(dialog) && WinIsWindowVisible(dialog)))
+        WinSetFocus(HWND_DESKTOP, owner);
 }
 
 }  // namespace
@@ -100,7 +108,8 @@ ULONG WinProcessDlg(HWND hwndDlg) {
 
     ModalLoop loop{hwndDlg, std::nullopt};
     Loops().push_back(&loop);
-    const HWND disabledOwner = DisableOwner(hwndDlg);
+    const HWND owner = WinQueryWindow(hwndDlg, QW_OWNER);
+    const HWND disabledOwner = DisableOwner(hwndDlg, owner);
     WinShowWindow(hwndDlg, TRUE);
     {
         NestedLoop nested;
@@ -117,6 +126,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     }
     Loops().erase(std::find(Loops().begin(), Loops().end(), &loop));
     if (FindWindow(disabledOwner)) WinEnableWindow(disabledOwner, TRUE);
+    ReturnFocusToOwner(hwndDlg, owner);
     return loop.result.value_or(DID_ERROR);
 }
 
