@@ -27,8 +27,9 @@
 // back every key that could be read, in file order; skipped lines and comments
 // go then, and only then.
 //
-// A handle holds only the file's absolute path, fixed at open (so a later
-// change of the current directory does not move the profile), and every call
+// A handle holds only the file's absolute path, fixed at open with symbolic
+// links resolved (so a later change of the current directory does not move
+// the profile, and a write replaces the linked file, not the link), and every call
 // reads the file afresh: a profile is a few lines, a query costs one small
 // read, and keys written by anyone else between two calls are kept by the next
 // write instead of being overwritten with an old copy.
@@ -36,8 +37,9 @@
 // Writing never damages the file: the new contents go to a new file in the
 // same folder, which is flushed to the disk and then renamed over the old one
 // (keeping its permission bits). A crash or a full disk leaves the old file
-// whole; a failed write returns FALSE with the old file untouched. A file that
-// exists but cannot be read is never replaced.
+// whole (a crash may leave the new file behind as ".NAME.new.PID.N"); a failed
+// write returns FALSE with the old file untouched and the new one removed. A
+// file that exists but cannot be read is never replaced.
 #include <algorithm>
 #include <cstring>
 #include <map>
