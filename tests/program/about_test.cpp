@@ -1,0 +1,111 @@
+// The About dialog as the user meets it: opened by the "~About" pull-down,
+// run modally, closed by its OK button only.
+
+#include "res/resources.h"
+#include "tests/program/program_fixture.h"
+
+namespace {
+
+const pm::PointerResource& Pointer(USHORT id)
+{
+    for (const pm::PointerResource& p : kPrvnResources.pointers)
+        if (p.id == id)
+            return p;
+    throw std::runtime_error("no pointer " + std::to_string(id));
+}
+
+using About = ProgramTest;
+
+TEST_F(About, OpensOnEveryOpeningAndClosesOnlyOnOk)
+{
+    int opened = 0;
+    bool mainDisabledWhileOpen = false;
+    auto expectOpen = [&](const char* after) {
+        host.then([&, after] {
+            HWND about = host.topLevel(IDD_ABOUT);
+            EXPECT_NE(about, NULLHANDLE) << "still open after " << after;
+        });
+    };
+    for (int round = 0; round < 2; ++round) {
+        host.openMenu(IDM_ABOUT);
+        host.then([&] {
+            if (host.topLevel(IDD_ABOUT) != NULLHANDLE)
+                ++opened;
+            mainDisabledWhileOpen = !WinIsWindowEnabled(Frame());
+        });
+        host.pressEsc();
+        expectOpen("Esc");
+        host.pressEnter();
+        expectOpen("Enter");
+        host.clickButton(IDD_ABOUT, IDC_PICTURE);
+        expectOpen("the picture");
+        host.then([&] { WinSendMsg(host.topLevel(IDD_ABOUT), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID); });
+        expectOpen("DID_CANCEL");
+        host.clickButton(IDD_ABOUT, IDC_ABOUT_OK);
+        host.then([&] {
+            EXPECT_EQ(host.topLevel(IDD_ABOUT), NULLHANDLE) << "closed by OK";
+            EXPECT_EQ(host.windowById(IDD_ABOUT, HWND_DESKTOP), NULLHANDLE) << "and destroyed";
+            EXPECT_TRUE(WinIsWindowEnabled(Frame())) << "the modal loop has ended";
+        });
+    }
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(mainDisabledWhileOpen);
+    EXPECT_EQ(host.inputsRefused, 0);
+}
+
+TEST_F(About, IsOwnedByTheMainFrameWithIcon257AndNoTitleBar)
+{
+    host.openMenu(IDM_ABOUT);
+    host.then([&] {
+        HWND about = host.topLevel(IDD_ABOUT);
+        ASSERT_NE(about, NULLHANDLE);
+        EXPECT_EQ(WinQueryWindow(about, QW_OWNER), Frame());
+        sim::SimPeer* peer = host.peer(about);
+        ASSERT_NE(peer, nullptr);
+        EXPECT_EQ(peer->text, "About Parvane");
+        EXPECT_EQ(peer->spec.frameFlags & (FCF_TITLEBAR | FCF_SYSMENU), 0u);
+        ASSERT_TRUE(peer->icon.has_value());
+        EXPECT_EQ(peer->icon->png.data(), Pointer(IDD_ABOUT).png.data());
+        EXPECT_EQ(WinWindowFromID(about, FID_MENU), NULLHANDLE);
+
+        sim::SimPeer* picture = host.peer(WinWindowFromID(about, IDC_PICTURE));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(picture->spec.bitmap.has_value());
+        EXPECT_EQ(picture->spec.bitmap->png.data(), kPrvnResources.bitmaps[0].png.data());
+    });
+    host.clickButton(IDD_ABOUT, IDC_ABOUT_OK);
+
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(host.stepsRun, 3);
+}
+
+// The shell suggests the second cascade position (the main window had the
+// first); the dialog is 450 x 374 pixels.
+TEST_F(About, IsPlacedAtTheShellsSuggestionPulledOntoTheScreen)
+{
+    struct Case {
+        SIZEL screen;
+        LONG x, y;
+    };
+    for (const Case& c : {Case{{1024, 768}, 40, 768 - 40 - 512}, Case{{460, 380}, 460 - 450, 380 - 374}}) {
+        SCOPED_TRACE(std::to_string(c.screen.cx) + "x" + std::to_string(c.screen.cy));
+        ResetProgramState();
+        sim::SimHost small(c.screen);
+        SWP placed{};
+        small.openMenu(IDM_ABOUT);
+        small.then([&] { WinQueryWindowPos(small.topLevel(IDD_ABOUT), &placed); });
+        small.then([&] { small.doClickButton(IDD_ABOUT, IDC_ABOUT_OK); });
+
+        EXPECT_EQ(RunProgram(small), 0);
+
+        EXPECT_EQ(placed.x, c.x);
+        EXPECT_EQ(placed.y, c.y);
+        EXPECT_EQ(placed.cx, 450);
+        EXPECT_EQ(placed.cy, 374);
+    }
+}
+
+}  // namespace
