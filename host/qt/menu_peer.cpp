@@ -29,6 +29,8 @@ public:
         if (id == 0) return false;
         // The menus close first, as the help window takes over.
         while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QKeyEvent leave(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(peer_.bar(), &leave);  // the bar's keyboard mode ends
         const HWND menu = peer_.hwnd();
         peer_.later([menu, id](InputSink& sink) { sink.helpKey(menu, id); });
         return true;

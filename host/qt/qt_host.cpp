@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/qt/help_window.h"
+#include "host/qt/host_modal.h"
 #include "host/qt/input_sink.h"
 #include "host/qt/peer.h"
 #include "host/qt/peer_factory.h"
@@ -131,16 +132,8 @@ public:
 
     void wakeArrived() {
         wakePending_ = false;
-        if (hostModalLoops_ > 0) pm::DispatchPending();
+        if (HostModalRunning()) pm::DispatchPending();
     }
-
-    // Around a modal component of ours that runs its own native loop (message
-    // box, file dialog): the layer's posted messages keep being dispatched.
-    void beginHostModal() {
-        ++hostModalLoops_;
-        wake();
-    }
-    void endHostModal() { --hostModalLoops_; }
 
     SIZEL screenSize() override {
         const QScreen* screen = app_ ? QGuiApplication::primaryScreen() : nullptr;
@@ -232,7 +225,6 @@ private:
     std::optional<LONG> menuBarHeight_;
     bool wakePending_ = false;
     int waiting_ = 0;
-    int hostModalLoops_ = 0;
 };
 
 bool WakeTarget::event(QEvent* event) {

@@ -1,11 +1,14 @@
 // Frames in the layer's coordinates (y up from the parent's bottom), and the
 // user's changes reported without echoing the layer's own placements.
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
 #include "host/qt/frame_peer.h"
+#include "host/qt/mle_peer.h"
 #include "recording_sink.h"
 
 namespace {
@@ -107,6 +110,33 @@ TEST(FramePeerLook, DecorationsFollowTheFrameFlags) {
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FramePeerTest, KeysNoControlTookAreTheDialogsWithTheFocusedWindow) {
+    pm::PeerSpec editSpec;
+    editSpec.hwnd = 0x104;
+    editSpec.windowClass = WC_MLE;
+    editSpec.style = WS_VISIBLE | MLS_READONLY;
+    MlePeer edit(editSpec, frame.widget(), sink);
+    edit.place(0, 0, 300, 200, 200);
+    edit.setVisible(true);
+    frame.widget()->activateWindow();
+    edit.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit.widget());
+
+    for (const int key : {Qt::Key_F1, Qt::Key_Escape, Qt::Key_Return}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(edit.widget(), &press);
+    }
+    EXPECT_TRUE(sink.reports.empty());  // reported once the key's handling is over
+    const std::string hwnd = std::to_string(0x104);
+    EXPECT_EQ(sink.take(), (std::vector<std::string>{"help " + hwnd + " 0",
+                                                     "dialogkey " + hwnd + " " + std::to_string(DID_CANCEL),
+                                                     "dialogkey " + hwnd + " " + std::to_string(DID_OK)}));
 }
 
 }  // namespace
