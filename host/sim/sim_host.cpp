@@ -12,12 +12,14 @@ bool IsEdit(const std::string& windowClass) {
     return windowClass == WC_MLE || windowClass == WC_ENTRYFIELD;
 }
 
-pm::MenuItem* FindItem(std::vector<pm::MenuItem>& items, USHORT id) {
-    for (pm::MenuItem& item : items) {
+// Items is std::vector<pm::MenuItem>, const or not.
+template <typename Items>
+auto* FindItem(Items& items, USHORT id) {
+    for (auto& item : items) {
         if (item.id == id) return &item;
-        if (pm::MenuItem* found = FindItem(item.submenu, id)) return found;
+        if (auto* found = FindItem(item.submenu, id)) return found;
     }
-    return nullptr;
+    return static_cast<decltype(&items.front())>(nullptr);
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ void SimPeer::setItemAttr(USHORT id, USHORT attr) {
 }
 
 std::optional<USHORT> SimPeer::itemAttr(USHORT id) const {
-    pm::MenuItem* item = FindItem(const_cast<std::vector<pm::MenuItem>&>(menu), id);
+    const pm::MenuItem* item = FindItem(menu, id);
     return item ? std::optional<USHORT>(item->attr) : std::nullopt;
 }
 
@@ -202,7 +204,11 @@ void SimHost::doTypeText(const std::string& typed) {
         return;
     }
     pm::StringTextStore& s = *p->store;
-    s.replace(std::min(s.anchor(), s.cursor()), std::max(s.anchor(), s.cursor()), typed);
+    const std::size_t from = std::min(s.anchor(), s.cursor());
+    const std::size_t to = std::max(s.anchor(), s.cursor());
+    // A native edit takes no more than its limit allows.
+    const std::size_t room = p->textLimit ? *p->textLimit - std::min(*p->textLimit, s.size() - (to - from)) : typed.size();
+    s.replace(from, to, typed.substr(0, pm::Utf8Boundary(typed, room)));
 }
 
 // The window manager has already moved the native window when it reports.

@@ -126,7 +126,7 @@ public:
     void clickButton(USHORT dialogId, USHORT buttonId);
     void pressEsc();
     void pressEnter();
-    void typeText(std::string text);        // into the focused edit, replacing its selection
+    void typeText(std::string text);        // into the focused edit, replacing its selection, within its limit
     void placeFrame(USHORT frameId, LONG x, LONG y, LONG cx, LONG cy);
     void minimizeFrame(USHORT frameId);
     void maximizeFrame(USHORT frameId);

@@ -236,6 +236,9 @@ TEST_F(DialogTest, TheEntryFieldsSelectionAndTypedTextLiveInItsStore) {
     char entry[16];
     WinQueryDlgItemText(dialog, kEntry, sizeof entry, entry);
     EXPECT_STREQ(entry, "new");
+    sim.doTypeText("0123456789");  // a user cannot type past the limit of 8
+    WinQueryDlgItemText(dialog, kEntry, sizeof entry, entry);
+    EXPECT_STREQ(entry, "new01234");
 }
 
 TEST_F(DialogTest, PushButtonsPostCommandsCheckBoxesToggleAndTell) {
