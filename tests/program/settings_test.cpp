@@ -1,0 +1,289 @@
+// The settings record in PRVN.INI: first run, the two kinds of defaults,
+// stored values of the wrong size, switches, the minimised start, the save on
+// the way out, and profile files that are not what they should be.
+
+#include <climits>
+#include <fstream>
+
+#include "tests/program/message_recorder.h"
+#include "tests/program/program_fixture.h"
+
+namespace {
+
+using Settings = ProgramTest;
+
+TEST_F(Settings, FirstRunCreatesTheFileAndUsesTheOpenedFileDefaults)
+{
+    struct Case {
+        SIZEL screen;
+        LONG cx, cy;
+    };
+    for (const Case& c : {Case{{640, 480}, 480, 320}, Case{{1024, 768}, 768, 512}}) {
+        SCOPED_TRACE(std::to_string(c.screen.cx) + "x" + std::to_string(c.screen.cy));
+        std::filesystem::remove("PRVN.INI");
+        ResetProgramState();
+        sim::SimHost desktop(c.screen);
+        Snapshot seen;
+        SWP swp{};
+        bool readOnly = true, wordWrap = true, fileThere = false;
+        desktop.then([&] {
+            seen = TakeSnapshot();
+            fileThere = std::filesystem::is_regular_file("PRVN.INI");
+            WinQueryWindowPos(desktop.windowById(IDD_MAIN, HWND_DESKTOP), &swp);
+            sim::SimPeer* text = desktop.peer(WinWindowFromID(
+                WinWindowFromID(desktop.windowById(IDD_MAIN, HWND_DESKTOP), FID_CLIENT), IDC_TEXT));
+            readOnly = text->readOnly;
+            wordWrap = text->wordWrap;
+            EXPECT_EQ(WinPos.fAddSpacesAtEnd, 1u);
+            EXPECT_EQ(WinPos.fCheckFileExists, 0u);
+            EXPECT_EQ(swp.fl & SWP_MINIMIZE, 0u);
+        });
+
+        EXPECT_EQ(RunProgram(desktop), 0);
+
+        EXPECT_TRUE(fileThere) << "created at start-up";
+        EXPECT_EQ(swp.x, 200);
+        EXPECT_EQ(swp.y, 150);
+        EXPECT_EQ(swp.cx, c.cx);
+        EXPECT_EQ(swp.cy, c.cy);
+        EXPECT_FALSE(readOnly || wordWrap);
+        EXPECT_FALSE(seen.readOnly || seen.wordWrap || seen.append || seen.autoPrompt || seen.minimize ||
+                     seen.addSpaces);
+        EXPECT_FALSE(seen.fAppend || seen.fAutoPrompt || seen.fSeparator);
+
+        // The save on the way out wrote the record.
+        std::optional<std::vector<unsigned char>> stored = StoredValue();
+        ASSERT_TRUE(stored.has_value());
+        WinPosRecord record = RecordFrom(*stored);
+        EXPECT_EQ(record.x, 200);
+        EXPECT_EQ(record.cx, c.cx);
+        EXPECT_EQ(record.fAddSpacesAtEnd, 1u);
+    }
+}
+
+TEST_F(Settings, AProfileThatCannotBeOpenedGivesTheSmallDefaultsAndIsNotWritten)
+{
+    std::filesystem::create_directory("PRVN.INI");
+    host.screen = SIZEL{1024, 768};
+    SWP swp{};
+    host.then([&] {
+        swp = PositionOf(Frame());
+        EXPECT_EQ(hiniSettings, NULLHANDLE);
+        EXPECT_EQ(WinPos.fAddSpacesAtEnd, 1u);
+    });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_EQ(swp.x, 200);
+    EXPECT_EQ(swp.y, 150);
+    EXPECT_EQ(swp.cx, 256);
+    EXPECT_EQ(swp.cy, 256);
+    EXPECT_TRUE(std::filesystem::is_directory("PRVN.INI"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "nothing else was written";
+}
+
+TEST_F(Settings, StoredValuesOfAnotherSizeAreIgnoredWhole)
+{
+    for (std::size_t size : {std::size_t{44}, std::size_t{52}}) {
+        SCOPED_TRACE(size);
+        ResetProgramState();
+        // Every byte set: taken in part, this would turn switches on and move the window.
+        StoreValue(std::vector<unsigned char>(size, 0x01));
+        Snapshot seen;
+        SWP swp{};
+        host.then([&] {
+            seen = TakeSnapshot();
+            swp = PositionOf(Frame());
+        });
+
+        EXPECT_EQ(RunProgram(), 0);
+
+        EXPECT_EQ(swp.x, 200);
+        EXPECT_EQ(swp.y, 150);
+        EXPECT_EQ(swp.cx, 768);
+        EXPECT_EQ(swp.cy, 512);
+        EXPECT_FALSE(seen.readOnly || seen.wordWrap || seen.append || seen.autoPrompt || seen.minimize ||
+                     seen.addSpaces);
+        std::optional<std::vector<unsigned char>> stored = StoredValue();
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->size(), 48u) << "the next save replaces it with a record";
+    }
+}
+
+std::string NoteFrameState(HWND hwnd, ULONG msg, MPARAM, MPARAM)
+{
+    if (msg != WM_SHOW)
+        return "";
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    return (swp.fl & SWP_MINIMIZE) ? "minimised" : "normal";
+}
+
+// Any non-zero switch is on; the four the menu shows are saved as 1, the
+// other four as they stand in memory.
+TEST_F(Settings, SwitchesOfSevenAreOnAndAppliedInOrder)
+{
+    WinPosRecord record{300, 200, 500, 400, 7, 7, 7, 7, 7, 7, 7, 7};
+    StoreRecord(record);
+    RecordingHost recorder(host);
+    recorder.annotate = NoteFrameState;
+    Snapshot seen;
+    bool readOnly = false, wordWrap = false;
+    SWP minimised{}, restored{};
+    host.then([&] {
+        seen = TakeSnapshot();
+        readOnly = TextPeer().readOnly;
+        wordWrap = TextPeer().wordWrap;
+        minimised = PositionOf(Frame());
+        EXPECT_EQ(FramePeer().windowState, SWP_MINIMIZE);
+        EXPECT_TRUE(FramePeer().visible);
+    });
+    host.restoreFrame(IDD_MAIN);
+    host.then([&] { restored = PositionOf(Frame()); });
+
+    EXPECT_EQ(RunProgram(recorder), 0);
+
+    EXPECT_TRUE(seen.readOnly && seen.wordWrap && seen.append && seen.autoPrompt && seen.minimize && seen.addSpaces);
+    EXPECT_TRUE(readOnly && wordWrap);
+    EXPECT_EQ(seen.fAppend, TRUE);
+    EXPECT_EQ(seen.fAutoPrompt, TRUE);
+    EXPECT_EQ(seen.fSeparator, TRUE);
+    EXPECT_TRUE(minimised.fl & SWP_MINIMIZE);
+    EXPECT_EQ(restored.x, 300);
+    EXPECT_EQ(restored.y, 200);
+    EXPECT_EQ(restored.cx, 500);
+    EXPECT_EQ(restored.cy, 400);
+
+    // Minimised before it was first shown, and the control set up first.
+    const std::vector<std::string> lines =
+        recorder.lines({MLM_SETREADONLY, MLM_SETWRAP, MLM_SETTEXTLIMIT, WM_SHOW});
+    const std::vector<std::string> expected = {"mle1000:MLM_SETREADONLY", "mle1000:MLM_SETWRAP",
+                                               "mle1000:MLM_SETTEXTLIMIT"};
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "frame256:WM_SHOW minimised"), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "frame256:WM_SHOW normal"), lines.end());
+
+    WinPosRecord saved = RecordFrom(*StoredValue());
+    EXPECT_EQ(saved.fReadOnly, 1u);
+    EXPECT_EQ(saved.fWordWrap, 1u);
+    EXPECT_EQ(saved.fAppend, 1u);
+    EXPECT_EQ(saved.fAutoPrompt, 1u);
+    EXPECT_EQ(saved.fMinimizeOnStartup, 7u);
+    EXPECT_EQ(saved.fAddSpacesAtEnd, 7u);
+    EXPECT_EQ(saved.fAddSpacesToAppend, 7u);
+    EXPECT_EQ(saved.fCheckFileExists, 7u);
+}
+
+TEST_F(Settings, SavingWhileMaximisedOrMinimisedWritesTheNormalGeometry)
+{
+    for (bool maximise : {true, false}) {
+        SCOPED_TRACE(maximise ? "maximised" : "minimised");
+        ResetProgramState();
+        StoreRecord(WinPosRecord{120, 80, 520, 360, 0, 0, 0, 0, 0, 1, 0, 0});
+        SWP during{};
+        if (maximise)
+            host.maximizeFrame(IDD_MAIN);
+        else
+            host.minimizeFrame(IDD_MAIN);
+        host.then([&] { during = PositionOf(Frame()); });
+        host.then([&] { WinSendMsg(Dialog(), WM_SAVEAPPLICATION, MPVOID, MPVOID); });
+        SWP afterSave{};
+        host.then([&] { afterSave = PositionOf(Frame()); });
+
+        EXPECT_EQ(RunProgram(), 0);
+
+        if (maximise) {
+            EXPECT_EQ(during.cx, 1024);
+            EXPECT_EQ(during.cy, 768);
+        } else {
+            EXPECT_TRUE(during.fl & SWP_MINIMIZE);
+        }
+        EXPECT_EQ(afterSave.fl & (SWP_MINIMIZE | SWP_MAXIMIZE), 0u) << "restored by the save";
+        WinPosRecord saved = RecordFrom(*StoredValue());
+        EXPECT_EQ(saved.x, 120);
+        EXPECT_EQ(saved.y, 80);
+        EXPECT_EQ(saved.cx, 520);
+        EXPECT_EQ(saved.cy, 360);
+    }
+}
+
+TEST_F(Settings, MovesAndSizesBetweenRunsSurvive)
+{
+    host.placeFrame(IDD_MAIN, 50, 60, 700, 500);
+    host.chooseMenuItem(IDM_WORDWRAP);
+    host.chooseMenuItem(IDM_ADDSPACES);
+    EXPECT_EQ(RunProgram(), 0);
+
+    ResetProgramState();
+    sim::SimHost second;
+    SWP swp{};
+    BOOL fSeparator = FALSE;
+    second.then([&] {
+        swp = PositionOf(second.windowById(IDD_MAIN, HWND_DESKTOP));
+        fSeparator = fSeparatorActive;
+    });
+    EXPECT_EQ(RunProgram(second), 0);
+
+    EXPECT_EQ(swp.x, 50);
+    EXPECT_EQ(swp.y, 60);
+    EXPECT_EQ(swp.cx, 700);
+    EXPECT_EQ(swp.cy, 500);
+    WinPosRecord saved = RecordFrom(*StoredValue());
+    EXPECT_EQ(saved.fWordWrap, 1u);
+    EXPECT_EQ(saved.fAddSpacesToAppend, 1u);
+    EXPECT_EQ(fSeparator, TRUE) << "the separator switch came back";
+}
+
+// Whatever the file holds, the program starts, runs and ends normally.
+TEST_F(Settings, DamagedProfilesNeverStopTheProgram)
+{
+    std::string binary(300, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 37 + 11);
+    const std::vector<std::string> files = {
+        "",
+        binary,
+        "[PRVN]\nWINPOS=hex:C8000000960000",                 // cut off in mid-value
+        "[PRVN]\nWINPOS=hex:ZZ\n",                           // not hex
+        "WINPOS=hex:00\n[PRVN",                              // key before any application, heading cut off
+        "[PRVN]\nWINPOS=hex:" + std::string(96 * 1000, 'A'),  // a huge value
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE("file " + std::to_string(i));
+        ResetProgramState();
+        std::ofstream("PRVN.INI", std::ios::binary | std::ios::trunc) << files[i];
+        sim::SimHost desktop;
+        bool running = false;
+        desktop.then([&] { running = WinIsWindowVisible(desktop.windowById(IDD_MAIN, HWND_DESKTOP)) != FALSE; });
+        EXPECT_EQ(RunProgram(desktop), 0);
+        EXPECT_TRUE(running);
+    }
+
+    // A record of the right size holding extreme values.
+    const std::vector<WinPosRecord> records = {
+        {INT_MIN, INT_MIN, INT_MIN, INT_MIN, 1, 1, 1, 1, 0, 0, 1, 0},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, 0, 0, 0, 0, 1, 1, 0, 1},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {-5000, 9000, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE("record " + std::to_string(i));
+        ResetProgramState();
+        StoreRecord(records[i]);
+        sim::SimHost desktop;
+        desktop.then([&] { desktop.doPlaceFrame(desktop.windowById(IDD_MAIN, HWND_DESKTOP), 10, 10, 300, 200); });
+        desktop.then([&] { pm::input::ClipboardChanged(std::string("still capturing")); });
+        std::string text;
+        desktop.then([&] {
+            HWND frame = desktop.windowById(IDD_MAIN, HWND_DESKTOP);
+            sim::SimPeer* peer = desktop.peer(WinWindowFromID(WinWindowFromID(frame, FID_CLIENT), IDC_TEXT));
+            text = peer && peer->store ? peer->store->text() : "";
+        });
+        EXPECT_EQ(RunProgram(desktop), 0);
+        EXPECT_NE(text.find("still capturing"), std::string::npos);
+    }
+}
+
+}  // namespace
