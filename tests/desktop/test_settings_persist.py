@@ -35,6 +35,17 @@ def read_profile(path):
     return apps
 
 
+def frame_readings(session, window):
+    """The window's x, y, cx, cy as the record counts them: from the screen's
+    bottom-left corner, either without or with the window manager's
+    decorations (whether a host counts them is its own affair)."""
+    left, right, top, bottom = session.frame_extents(window) or (0, 0, 0, 0)
+    x, y, w, h = session.geometry(window)
+    inside = (x, SCREEN[1] - (y + h), w, h)
+    outside = (x - left, SCREEN[1] - (y + h + bottom), w + left + right, h + top + bottom)
+    return inside, outside
+
+
 def checked(atspi, app, name):
     return has_state(atspi.menu_item(app, name), "STATE_CHECKED")
 
@@ -53,7 +64,12 @@ def test():
         atspi = session.accessibility()
         app = atspi.application(parvane.pid)
 
-        with step("switches start off in an empty folder"):
+        with step("first run in an empty folder: default place and size, switches off"):
+            width, height = SCREEN
+            default = (200, 150, width - width // 4, height - height // 3)
+            wait_until(lambda: default in frame_readings(session, window), 5,
+                       "x, y, cx, cy of the window on the first run",
+                       f"{default} (seen without and with decorations: {frame_readings(session, window)})")
             for name in ("Append Mode", "WordWrap"):
                 expect(not checked(atspi, app, name), f"menu item {name!r} on the first run", "unchecked", "checked")
 
@@ -67,7 +83,7 @@ def test():
             wait_until(lambda: session.geometry(window)[2:] == RESIZED_TO, 10, "the window's size after windowsize",
                        f"{RESIZED_TO}, last {session.geometry(window)}")
             placed = session.geometry(window)
-            frame = session.frame_extents(window) or (0, 0, 0, 0)
+            readings = frame_readings(session, window)
             session.screenshot("before-close")
 
         with step("closing writes PRVN.INI"):
@@ -85,17 +101,9 @@ def test():
             expect_equal("switches in the record", {
                 "fReadOnly": 0, "fWordWrap": 1, "fAppend": 1, "fAutoPrompt": 0, "fMinimizeOnStartup": 0,
                 "fAddSpacesAtEnd": 1, "fAddSpacesToAppend": 0, "fCheckFileExists": 0}, switches)
-            # Position and size are the frame's, from the bottom-left corner of the
-            # screen; whether a host counts the window manager's decorations is its
-            # own affair, so either reading is accepted.
-            left, right, top, bottom = frame
-            x, y, w, h = placed
-            inside = (x, SCREEN[1] - (y + h), w, h)
-            outside = (x - left, SCREEN[1] - (y + h + bottom), w + left + right, h + top + bottom)
             stored = (record["x"], record["y"], record["cx"], record["cy"])
-            expect(stored in (inside, outside), "x, y, cx, cy in the record",
-                   f"the window's {inside} or, with decorations, {outside} (window {placed}, frame extents {frame})",
-                   stored)
+            expect(stored in readings, "x, y, cx, cy in the record",
+                   f"the window's {readings[0]} or, with decorations, {readings[1]}", stored)
 
         with step("started again: same place and size, switches checked"):
             parvane = session.start_parvane(cwd=folder, name="parvane-second-run")
