@@ -48,20 +48,22 @@ PeerSpec SpecFor(const Window& w, const PresParams* pres) {
     return spec;
 }
 
-// Object windows and their children never appear on the screen.
-void CreatePeer(Window& w, const PeerSpec& spec) {
+// Object windows and their children never appear on the screen. False when
+// the desktop could not make the native window a window here must have.
+bool CreatePeer(Window& w, const PeerSpec& spec) {
     WindowPeer* parentPeer = nullptr;
-    if (w.parent == HWND_OBJECT) return;
+    if (w.parent == HWND_OBJECT) return true;
     if (w.parent != HWND_DESKTOP) {
         Window* parent = FindWindow(w.parent);
-        if (!parent || !parent->peer) return;
+        if (!parent || !parent->peer) return true;
         parentPeer = parent->peer.get();
     }
     w.peer = CurrentHost().createPeer(spec, parentPeer);
-    if (!w.peer) return;
+    if (!w.peer) return false;
     w.peer->place(w.x, w.y, w.cx, w.cy, HeightOf(w.parent));
     w.peer->setVisible((w.style & WS_VISIBLE) != 0);
     if (w.style & WS_DISABLED) w.peer->setEnabled(false);
+    return true;
 }
 
 void Unlink(const Window& w) {
@@ -160,7 +162,12 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
 
     PeerSpec spec = SpecFor(w, static_cast<const PresParams*>(pPresParams));
     if (windowClass->prepare) windowClass->prepare(w, spec, pCtlData);
-    CreatePeer(w, spec);
+    if (!CreatePeer(w, spec)) {
+        // The window never existed for anyone: no WM_CREATE, no WM_DESTROY.
+        Unlink(w);
+        TheTree().windows.remove(hwnd);
+        return NULLHANDLE;
+    }
 
     if (WinSendMsg(hwnd, WM_CREATE, pCtlData, MPVOID) != MRFROMLONG(0)) {
         WinDestroyWindow(hwnd);

@@ -88,7 +88,7 @@ struct ShownHelp {
     pm::HelpPanel panel;
 };
 
-class SimHost final : public pm::Host {
+class SimHost : public pm::Host {
 public:
     using Step = std::function<void()>;
 

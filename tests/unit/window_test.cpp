@@ -166,6 +166,24 @@ TEST_F(WindowTest, CreationFailsForUnknownClassesParentsAndOwners) {
               NULLHANDLE);
 }
 
+// A host that cannot make native windows.
+class RefusingHost : public sim::SimHost {
+public:
+    std::unique_ptr<pm::WindowPeer> createPeer(const pm::PeerSpec&, pm::WindowPeer*) override { return nullptr; }
+};
+
+TEST(WindowCreationTest, AWindowTheDesktopCannotShowIsNotCreated) {
+    RefusingHost host;
+    sim::ScopedHost installed(host);
+    const HAB hab = WinInitialize(0);
+    EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr),
+              NULLHANDLE);
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), NULLHANDLE);
+    EXPECT_NE(WinCreateWindow(HWND_OBJECT, WC_STATIC, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr),
+              NULLHANDLE);
+    WinTerminate(hab);
+}
+
 TEST_F(WindowTest, ObjectWindowsHaveNoPeer) {
     const HWND object = CreateChild(HWND_OBJECT, 1);
     ASSERT_NE(object, NULLHANDLE);
