@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Another program on the CLIPBOARD selection, as tests need it.
 
-silent: take the selection, say so on stdout, and never answer a request.
+silent: take the selection, say so on stdout, and never answer a request
+        (it reads and ignores them, and so ends with its display).
 clear:  make the selection unowned (owner None) and exit.
 """
 import sys
-import time
 
 from Xlib import X, display
 from Xlib.protocol import request
@@ -18,7 +18,7 @@ if sys.argv[1] == 'silent':
     d.sync()
     print('owned', flush=True)
     while True:
-        time.sleep(3600)
+        d.next_event()
 elif sys.argv[1] == 'clear':
     request.SetSelectionOwner(display=d.display, window=X.NONE, selection=clipboard, time=X.CurrentTime)
     d.sync()

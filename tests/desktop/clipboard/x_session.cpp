@@ -126,7 +126,7 @@ XSession::XSession() {
 }
 
 XSession::~XSession() {
-    stopChild(silentOwner_);
+    for (const pid_t pid : silentOwners_) stopChild(pid);
     for (const pid_t pid : processesOnOurDisplay("xclip")) kill(pid, SIGTERM);
     stopChild(xvfb_);
     if (!root_.empty()) {
@@ -245,14 +245,16 @@ bool XSession::startSilentOwner() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
     posix_spawn_file_actions_addclose(&actions, ready[0]);
-    silentOwner_ = spawn({"/usr/bin/python3", helperPath("selection_owner.py"), "silent"}, &actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const pid_t owner = spawn({"/usr/bin/python3", helperPath("selection_owner.py"), "silent"}, &actions);
     posix_spawn_file_actions_destroy(&actions);
+    if (owner > 0) silentOwners_.push_back(owner);
     close(ready[1]);
     // It prints one line once the server has made it the owner.
     std::string line;
     pollfd descriptor{ready[0], POLLIN, 0};
     const auto limit = Clock::now() + std::chrono::seconds(10);
-    while (silentOwner_ > 0 && Clock::now() < limit && line.find('\n') == std::string::npos) {
+    while (owner > 0 && Clock::now() < limit && line.find('\n') == std::string::npos) {
         if (poll(&descriptor, 1, 100) <= 0) continue;
         char buffer[64];
         const ssize_t got = read(ready[0], buffer, sizeof buffer);

@@ -46,7 +46,7 @@ private:
     std::vector<pid_t> processesOnOurDisplay(const std::string& command) const;
 
     pid_t xvfb_ = -1;
-    pid_t silentOwner_ = -1;
+    std::vector<pid_t> silentOwners_;
     std::string display_;
     std::string root_;
 };

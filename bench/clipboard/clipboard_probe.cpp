@@ -1,0 +1,64 @@
+// Runs the X11 clipboard on $DISPLAY and prints what it captures, one line
+// per reported change, for bench.py (or any harness speaking this protocol):
+//
+//   ready                          once it watches the clipboard
+//   capture <ns> <text>            a change: CLOCK_MONOTONIC nanoseconds when
+//                                  it was reported, the text with \ and line
+//                                  breaks escaped as \\ and \n
+//   capture <ns> -                 a change to a clipboard without text
+//
+// --publish FILE puts the file's text on the clipboard first, as the program
+// would (to measure what others read from us).
+
+#include "x11_clipboard.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+long long monotonicNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    X11Clipboard clipboard([](const std::optional<std::string>& text) {
+        const long long now = monotonicNanoseconds();
+        std::printf("capture %lld %s\n", now, text ? escaped(*text).c_str() : "-");
+        std::fflush(stdout);
+    });
+    if (!clipboard.start()) {
+        std::fprintf(stderr, "clipboard_probe: no X display with XFixes\n");
+        return 1;
+    }
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--publish") {
+            std::ifstream file(argv[i + 1], std::ios::binary);
+            clipboard.publish(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+        }
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return application.exec();
+}

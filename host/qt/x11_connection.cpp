@@ -1,0 +1,114 @@
+#include "x11_connection.h"
+
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+// A ChangeProperty request carries 24 bytes before its data.
+constexpr std::size_t kChangePropertyHeader = 24;
+
+}  // namespace
+
+std::unique_ptr<X11Connection> X11Connection::open() {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
+    if (it.rem == 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    std::unique_ptr<X11Connection> result(new X11Connection(connection, it.data));
+    if (!result->initialise()) return nullptr;
+    return result;
+}
+
+X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
+    : connection_(connection), screen_(screen) {}
+
+X11Connection::~X11Connection() { xcb_disconnect(connection_); }
+
+bool X11Connection::initialise() {
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present) return false;
+    // The version must be announced before any other XFixes request.
+    auto* version = xcb_xfixes_query_version_reply(
+        connection_, xcb_xfixes_query_version(connection_, 2, 0), nullptr);
+    if (!version) return false;
+    const bool recentEnough = version->major_version >= 1;
+    std::free(version);
+    if (!recentEnough) return false;
+    selectionNotifyEvent_ = static_cast<std::uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+
+    const std::pair<xcb_atom_t*, const char*> names[] = {
+        {&atoms_.clipboard, "CLIPBOARD"},
+        {&atoms_.targets, "TARGETS"},
+        {&atoms_.timestamp, "TIMESTAMP"},
+        {&atoms_.incr, "INCR"},
+        {&atoms_.utf8String, "UTF8_STRING"},
+        {&atoms_.textPlainUtf8, "text/plain;charset=utf-8"},
+        {&atoms_.textPlain, "text/plain"},
+        {&atoms_.string, "STRING"},
+        {&atoms_.text, "TEXT"},
+        {&atoms_.compoundText, "COMPOUND_TEXT"},
+        {&atoms_.atom, "ATOM"},
+        {&atoms_.integer, "INTEGER"},
+        {&atoms_.transfer, "PARVANE_SELECTION"},
+    };
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const char* name = names[i].second;
+        cookies[i] = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    }
+    bool allInterned = true;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        auto* reply = xcb_intern_atom_reply(connection_, cookies[i], nullptr);
+        if (reply) *names[i].first = reply->atom;
+        else allInterned = false;
+        std::free(reply);
+    }
+    if (!allInterned) return false;
+
+    const std::size_t maxRequestBytes = std::size_t{xcb_get_setup(connection_)->maximum_request_length} * 4;
+    maxPropertyBytes_ = (maxRequestBytes - kChangePropertyHeader) & ~std::size_t{3};
+    return true;
+}
+
+xcb_window_t X11Connection::createWindow() {
+    const xcb_window_t window = xcb_generate_id(connection_);
+    const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen_->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
+    return window;
+}
+
+void X11Connection::destroyWindow(xcb_window_t window) { xcb_destroy_window(connection_, window); }
+
+std::optional<X11Property> X11Connection::takeProperty(xcb_window_t window, xcb_atom_t property) {
+    auto* reply = xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+        nullptr);
+    if (!reply) return std::nullopt;
+    std::optional<X11Property> result;
+    if (reply->type != XCB_ATOM_NONE) {
+        const auto* value = static_cast<const char*>(xcb_get_property_value(reply));
+        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
+        result = X11Property{reply->type, reply->format, std::string(value, length)};
+    }
+    std::free(reply);
+    return result;
+}
+
+std::uint32_t eventSequence(const void* event) {
+    return static_cast<const xcb_generic_event_t*>(event)->full_sequence;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// An xcb connection of our own to the display, with the atoms the clipboard
+// needs and the few property helpers its reader and server share.
+
+#include <xcb/xcb.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct X11Atoms {
+    xcb_atom_t clipboard;
+    xcb_atom_t targets;
+    xcb_atom_t timestamp;
+    xcb_atom_t incr;
+    xcb_atom_t utf8String;
+    xcb_atom_t textPlainUtf8;
+    xcb_atom_t textPlain;
+    xcb_atom_t string;
+    xcb_atom_t text;
+    xcb_atom_t compoundText;
+    xcb_atom_t atom;
+    xcb_atom_t integer;
+    // The property our fetch windows receive converted data in.
+    xcb_atom_t transfer;
+};
+
+struct X11Property {
+    xcb_atom_t type = XCB_ATOM_NONE;
+    std::uint8_t format = 0;
+    std::string bytes;
+};
+
+class X11Connection {
+public:
+    // Connects to $DISPLAY; nullptr without a display or without XFixes 2.
+    static std::unique_ptr<X11Connection> open();
+    ~X11Connection();
+
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    xcb_connection_t* get() const { return connection_; }
+    int fileDescriptor() const { return xcb_get_file_descriptor(connection_); }
+    bool failed() const { return xcb_connection_has_error(connection_) != 0; }
+    const X11Atoms& atoms() const { return atoms_; }
+    // The response type of the XFixes selection notify event.
+    std::uint8_t selectionNotifyEvent() const { return selectionNotifyEvent_; }
+    // The largest property value that fits one plain request; more goes by INCR.
+    std::size_t maxPropertyBytes() const { return maxPropertyBytes_; }
+
+    // An unmapped window that reports changes of its properties to us.
+    xcb_window_t createWindow();
+    void destroyWindow(xcb_window_t window);
+
+    // Reads the whole property and deletes it; nullopt when it does not exist.
+    // A round trip to the server only, never to another client.
+    std::optional<X11Property> takeProperty(xcb_window_t window, xcb_atom_t property);
+
+    void flush() { xcb_flush(connection_); }
+
+private:
+    explicit X11Connection(xcb_connection_t* connection, xcb_screen_t* screen);
+    bool initialise();
+
+    xcb_connection_t* connection_;
+    xcb_screen_t* screen_;
+    X11Atoms atoms_{};
+    std::uint8_t selectionNotifyEvent_ = 0;
+    std::size_t maxPropertyBytes_ = 0;
+};
+
+// The sequence number of the last request the server had processed when it
+// generated this event (xcb widens it to 32 bits).
+std::uint32_t eventSequence(const void* event);
+
+// Whether sequence a comes before b, allowing for wrap-around.
+inline bool sequenceBefore(std::uint32_t a, std::uint32_t b) {
+    return static_cast<std::int32_t>(a - b) < 0;
+}

@@ -1,0 +1,174 @@
+#include "x11_selection_reader.h"
+
+#include "x11_text.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Windows kept for later fetches; a burst may need more, those are destroyed.
+constexpr std::size_t kIdleWindowsKept = 8;
+
+}  // namespace
+
+X11SelectionReader::X11SelectionReader(X11Connection& connection, Finished finished)
+    : connection_(connection), finished_(std::move(finished)) {
+    const X11Atoms& atoms = connection_.atoms();
+    // Most owners answer the first; STRING is Latin-1, TEXT the owner's choice.
+    targets_ = {atoms.utf8String, atoms.textPlainUtf8, atoms.string, atoms.text};
+}
+
+X11SelectionReader::~X11SelectionReader() {
+    for (const Fetch& fetch : fetches_) connection_.destroyWindow(fetch.window);
+    for (const xcb_window_t window : idleWindows_) connection_.destroyWindow(window);
+    connection_.flush();
+}
+
+std::uint64_t X11SelectionReader::begin(xcb_timestamp_t time) {
+    Fetch fetch;
+    fetch.id = nextId_++;
+    if (idleWindows_.empty()) {
+        fetch.window = connection_.createWindow();
+    } else {
+        fetch.window = idleWindows_.back();
+        idleWindows_.pop_back();
+    }
+    fetch.time = time;
+    request(fetch);
+    fetches_.push_back(std::move(fetch));
+    return fetches_.back().id;
+}
+
+void X11SelectionReader::request(Fetch& fetch) {
+    const X11Atoms& atoms = connection_.atoms();
+    const xcb_void_cookie_t cookie = xcb_convert_selection(
+        connection_.get(), fetch.window, atoms.clipboard, targets_[fetch.targetIndex], atoms.transfer, fetch.time);
+    fetch.requestSequence = cookie.sequence;
+    fetch.deadline = Clock::now() + timeout_;
+}
+
+void X11SelectionReader::ownerChanged(std::uint32_t eventSequence) {
+    for (Fetch& fetch : fetches_) {
+        fetch.ownerReplaced = true;
+        if (!fetch.receivingIncr && sequenceBefore(eventSequence, fetch.requestSequence)) {
+            fetch.reachedLaterOwner = true;
+        }
+    }
+}
+
+bool X11SelectionReader::handle(const xcb_selection_notify_event_t& event) {
+    const std::optional<std::size_t> index = findByWindow(event.requestor);
+    if (!index) return false;
+    Fetch& fetch = fetches_[*index];
+    if (fetch.receivingIncr || event.target != targets_[fetch.targetIndex]) return true;
+
+    std::optional<X11Property> property;
+    if (event.property != XCB_ATOM_NONE) property = connection_.takeProperty(fetch.window, event.property);
+    if (property) {
+        received(*index, *property);
+        return true;
+    }
+    // Refused. Another target may do, but only while the request can still
+    // reach this owner.
+    if (fetch.reachedLaterOwner) {
+        finish(*index, {fetch.targetIndex == 0 ? Outcome::Unanswered : Outcome::NoText, {}}, true);
+    } else if (fetch.targetIndex + 1 < targets_.size() && !fetch.ownerReplaced) {
+        ++fetch.targetIndex;
+        request(fetch);
+    } else {
+        finish(*index, {Outcome::NoText, {}}, true);
+    }
+    return true;
+}
+
+void X11SelectionReader::received(std::size_t index, const X11Property& property) {
+    Fetch& fetch = fetches_[index];
+    if (property.type == connection_.atoms().incr) {
+        // Deleting the property (takeProperty did) asks the owner for the first chunk.
+        fetch.receivingIncr = true;
+        fetch.deadline = Clock::now() + timeout_;
+        return;
+    }
+    finish(index, resultOf(fetch, property.type, property.format, property.bytes), true);
+}
+
+bool X11SelectionReader::handle(const xcb_property_notify_event_t& event) {
+    const std::optional<std::size_t> index = findByWindow(event.window);
+    if (!index) return false;
+    Fetch& fetch = fetches_[*index];
+    if (!fetch.receivingIncr || event.state != XCB_PROPERTY_NEW_VALUE || event.atom != connection_.atoms().transfer) {
+        return true;
+    }
+    const std::optional<X11Property> chunk = connection_.takeProperty(fetch.window, event.atom);
+    if (!chunk) return true;
+    if (chunk->bytes.empty()) {
+        finish(*index, resultOf(fetch, fetch.incrType, fetch.incrFormat, fetch.incrBytes), true);
+        return true;
+    }
+    fetch.incrType = chunk->type;
+    fetch.incrFormat = chunk->format;
+    fetch.incrBytes += chunk->bytes;
+    fetch.deadline = Clock::now() + timeout_;
+    return true;
+}
+
+X11SelectionReader::Result X11SelectionReader::resultOf(const Fetch& fetch, xcb_atom_t type, std::uint8_t format,
+                                                        const std::string& bytes) const {
+    if (fetch.reachedLaterOwner) return {fetch.targetIndex == 0 ? Outcome::Unanswered : Outcome::NoText, {}};
+    const X11Atoms& atoms = connection_.atoms();
+    x11text::Encoding encoding = x11text::Encoding::NotText;
+    if (type == atoms.utf8String || type == atoms.textPlainUtf8 || type == atoms.textPlain) {
+        encoding = x11text::Encoding::Utf8;
+    } else if (type == atoms.string) {
+        encoding = x11text::Encoding::Latin1;
+    } else if (type == atoms.text) {
+        encoding = x11text::Encoding::Utf8OrLatin1;
+    } else if (type == atoms.compoundText) {
+        encoding = x11text::Encoding::CompoundText;
+    }
+    if (format != 8) encoding = x11text::Encoding::NotText;
+    std::optional<std::string> text = x11text::decode(encoding, bytes);
+    if (!text) return {Outcome::NoText, {}};
+    return {Outcome::Text, std::move(*text)};
+}
+
+void X11SelectionReader::finish(std::size_t index, Result result, bool windowReusable) {
+    Fetch fetch = std::move(fetches_[index]);
+    fetches_.erase(fetches_.begin() + static_cast<std::ptrdiff_t>(index));
+    // A silent owner may still answer later; that answer must not land in a new fetch.
+    if (windowReusable && idleWindows_.size() < kIdleWindowsKept) {
+        idleWindows_.push_back(fetch.window);
+    } else {
+        connection_.destroyWindow(fetch.window);
+    }
+    finished_(fetch.id, std::move(result));
+}
+
+void X11SelectionReader::expire(Clock::time_point now) {
+    std::vector<std::uint64_t> expired;
+    for (const Fetch& fetch : fetches_) {
+        if (fetch.deadline <= now) expired.push_back(fetch.id);
+    }
+    for (const std::uint64_t id : expired) {
+        const auto it = std::find_if(fetches_.begin(), fetches_.end(), [id](const Fetch& f) { return f.id == id; });
+        if (it != fetches_.end()) {
+            finish(static_cast<std::size_t>(it - fetches_.begin()), {Outcome::TimedOut, {}}, false);
+        }
+    }
+}
+
+std::optional<X11SelectionReader::Clock::time_point> X11SelectionReader::nextDeadline() const {
+    std::optional<Clock::time_point> earliest;
+    for (const Fetch& fetch : fetches_) {
+        if (!earliest || fetch.deadline < *earliest) earliest = fetch.deadline;
+    }
+    return earliest;
+}
+
+std::optional<std::size_t> X11SelectionReader::findByWindow(xcb_window_t window) const {
+    for (std::size_t i = 0; i < fetches_.size(); ++i) {
+        if (fetches_[i].window == window) return i;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The requesting side of the CLIPBOARD selection: converts the owner's content
+// to text, without ever waiting for the owner. Each fetch has a window of its
+// own, so any number run at once and every answer (a refusal too) is matched
+// to its fetch exactly.
+
+#include "x11_connection.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class X11SelectionReader {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    enum class Outcome {
+        Text,        // the owner gave us text
+        NoText,      // the owner refused every text target or offered another type
+        TimedOut,    // the owner went silent
+        Unanswered,  // our request reached a later owner: this owner's content is unknown
+    };
+    struct Result {
+        Outcome outcome;
+        std::string text;  // UTF-8, for Outcome::Text
+    };
+    using Finished = std::function<void(std::uint64_t fetchId, Result result)>;
+
+    X11SelectionReader(X11Connection& connection, Finished finished);
+    ~X11SelectionReader();
+
+    X11SelectionReader(const X11SelectionReader&) = delete;
+    X11SelectionReader& operator=(const X11SelectionReader&) = delete;
+
+    // Asks the current owner for its text. time is the owner's own timestamp
+    // of taking the selection (XCB_CURRENT_TIME when unknown).
+    std::uint64_t begin(xcb_timestamp_t time);
+
+    // The owner changed when the server had processed our request
+    // `eventSequence`: requests sent after it reach the new owner.
+    void ownerChanged(std::uint32_t eventSequence);
+
+    // True when the event belonged to one of our fetches.
+    bool handle(const xcb_selection_notify_event_t& event);
+    bool handle(const xcb_property_notify_event_t& event);
+
+    // Ends the fetches whose owner stayed silent too long.
+    void expire(Clock::time_point now);
+    std::optional<Clock::time_point> nextDeadline() const;
+
+    void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+    std::chrono::milliseconds timeout() const { return timeout_; }
+
+private:
+    struct Fetch {
+        std::uint64_t id = 0;
+        xcb_window_t window = XCB_WINDOW_NONE;
+        xcb_timestamp_t time = XCB_CURRENT_TIME;
+        std::size_t targetIndex = 0;
+        std::uint32_t requestSequence = 0;
+        // Another owner has taken over since this fetch began.
+        bool ownerReplaced = false;
+        // The request went out after the owner changed; its answer is not this owner's.
+        bool reachedLaterOwner = false;
+        bool receivingIncr = false;
+        xcb_atom_t incrType = XCB_ATOM_NONE;
+        std::uint8_t incrFormat = 0;
+        std::string incrBytes;
+        Clock::time_point deadline;
+    };
+
+    void request(Fetch& fetch);
+    void received(std::size_t index, const X11Property& property);
+    void finish(std::size_t index, Result result, bool windowReusable);
+    Result resultOf(const Fetch& fetch, xcb_atom_t type, std::uint8_t format, const std::string& bytes) const;
+    std::optional<std::size_t> findByWindow(xcb_window_t window) const;
+
+    X11Connection& connection_;
+    Finished finished_;
+    std::vector<xcb_atom_t> targets_;
+    std::vector<Fetch> fetches_;
+    std::vector<xcb_window_t> idleWindows_;
+    std::uint64_t nextId_ = 1;
+    std::chrono::milliseconds timeout_{1000};
+};

@@ -1,0 +1,112 @@
+#include "x11_text.h"
+
+namespace x11text {
+namespace {
+
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+// Reads one code point at bytes[pos] and advances pos; kInvalid (pos moved
+// past one byte) for a malformed, overlong or surrogate sequence.
+char32_t nextCodePoint(std::string_view bytes, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(bytes[pos++]);
+    if (lead < 0x80) return lead;
+    int trailing = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) { trailing = 1; cp = lead & 0x1Fu; minimum = 0x80; }
+    else if ((lead & 0xF0) == 0xE0) { trailing = 2; cp = lead & 0x0Fu; minimum = 0x800; }
+    else if ((lead & 0xF8) == 0xF0) { trailing = 3; cp = lead & 0x07u; minimum = 0x10000; }
+    else return kInvalid;
+    std::size_t p = pos;
+    for (int i = 0; i < trailing; ++i, ++p) {
+        if (p >= bytes.size()) return kInvalid;
+        const auto b = static_cast<unsigned char>(bytes[p]);
+        if ((b & 0xC0) != 0x80) return kInvalid;
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kInvalid;
+    pos = p;
+    return cp;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string utf8FromLatin1(std::string_view latin1) {
+    std::string out;
+    out.reserve(latin1.size());
+    for (const char c : latin1) appendUtf8(out, static_cast<unsigned char>(c));
+    return out;
+}
+
+std::string latin1FromUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t cp = nextCodePoint(utf8, pos);
+        out += cp <= 0xFF ? static_cast<char>(cp) : '?';
+    }
+    return out;
+}
+
+bool fitsLatin1(std::string_view utf8) {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        if (nextCodePoint(utf8, pos) > 0xFF) return false;
+    }
+    return true;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        if (nextCodePoint(bytes, pos) == kInvalid) return false;
+    }
+    return true;
+}
+
+std::string sanitizedUtf8(std::string_view bytes) {
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const char32_t cp = nextCodePoint(bytes, pos);
+        appendUtf8(out, cp == kInvalid ? char32_t{0xFFFD} : cp);
+    }
+    return out;
+}
+
+std::optional<std::string> decode(Encoding encoding, std::string_view bytes) {
+    switch (encoding) {
+    case Encoding::Utf8:
+        return sanitizedUtf8(bytes);
+    case Encoding::Latin1:
+        return utf8FromLatin1(bytes);
+    case Encoding::Utf8OrLatin1:
+        return isValidUtf8(bytes) ? std::string(bytes) : utf8FromLatin1(bytes);
+    case Encoding::CompoundText:
+        // Without escape sequences a compound text is plain Latin-1.
+        if (bytes.find('\x1b') != std::string_view::npos) return std::nullopt;
+        return utf8FromLatin1(bytes);
+    case Encoding::NotText:
+        break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace x11text
