@@ -12,6 +12,7 @@ Run with Debian's /usr/bin/python3: pyatspi and python3-xlib live there.
 
 import contextlib
 import ctypes
+import importlib
 import os
 import select
 import shutil
@@ -49,10 +50,11 @@ def expect(condition, what, expected, seen):
         fail(f"{what}: expected {expected}, saw {seen}")
 
 
-def wait_until(probe, timeout, what, expected="", interval=0.05):
+def wait_until(probe, timeout, what, expected="", interval=0.05, show=None):
     """Polls probe() until it returns something true; returns that value.
 
-    probe may raise; the last value or error is shown when time runs out."""
+    probe may raise. When time runs out the failure shows show() if given
+    (what there is to see), else the probe's last value or error."""
     deadline = time.monotonic() + timeout
     last = None
     while True:
@@ -65,8 +67,18 @@ def wait_until(probe, timeout, what, expected="", interval=0.05):
         except Exception as error:  # a probe of a half-started program may fail
             last = f"{type(error).__name__}: {error}"
         if time.monotonic() >= deadline:
+            if show is not None:
+                try:
+                    last = show()
+                except Exception as error:
+                    last = f"{type(error).__name__}: {error}"
             fail(f"{what}: expected {expected or 'it'} within {timeout:g} s, last saw {last!r}")
         time.sleep(interval)
+
+
+def wait_for_text(text, expected, what, timeout=10):
+    """Waits until an accessible text control holds exactly expected."""
+    wait_until(lambda: text_of(text) == expected, timeout, what, repr(expected), show=lambda: text_of(text))
 
 
 @contextlib.contextmanager
@@ -123,8 +135,8 @@ def require_prerequisites(window_manager=False):
         fail("missing programs: " + ", ".join(missing) +
              " (tools/test installs them: xvfb x11-utils xdotool xclip imagemagick dbus at-spi2-core openbox)")
     try:
-        import Xlib.display  # noqa: F401
-        import pyatspi  # noqa: F401
+        for module in ("Xlib.display", "pyatspi"):
+            importlib.import_module(module)
     except ImportError as error:
         fail(f"python module missing ({error}); run with /usr/bin/python3 and install python3-xlib python3-pyatspi")
 

@@ -29,7 +29,7 @@ def close_with_ok(session, atspi, app, about_window):
     ok = atspi.find(app, "ROLE_PUSH_BUTTON", name="OK", showing=True)
     session.click_accessible(ok, about_window)
     wait_until(lambda: session.find_window(ABOUT_TITLE, pid=None) is None, 10,
-               "the About dialog gone after pressing OK")
+               "the About dialog after pressing OK", "it gone", show=lambda: "still mapped")
 
 
 def test():

@@ -8,7 +8,7 @@ import os
 import struct
 import time
 
-from parvane_desktop import HERE, Session, expect, expect_equal, run, step, text_of, wait_until
+from parvane_desktop import HERE, Session, expect, expect_equal, run, step, text_of, wait_for_text, wait_until
 
 AT_START = "already on the clipboard\nwhen Parvane starts"
 PICTURE = os.path.join(os.path.dirname(os.path.dirname(HERE)), "res", "images", "icon.png")
@@ -23,10 +23,6 @@ def write_profile(folder, **switches):
     record = struct.pack("<12i", *fields.values())
     with open(os.path.join(folder, "PRVN.INI"), "w") as f:
         f.write(f"[PRVN]\nWINPOS=hex:{record.hex().upper()}\n")
-
-
-def shows(text, expected, what, timeout=10):
-    wait_until(lambda: text_of(text) == expected, timeout, what, repr(expected))
 
 
 def stays(text, expected, what, seconds=1.5):
@@ -47,7 +43,7 @@ def test():
             parvane = session.start_parvane(cwd=folder, name="parvane-append")
             window = session.main_window(parvane)
             text = atspi.text_control(atspi.application(parvane.pid))
-            shows(text, AT_START, "the text control after start-up in append mode")
+            wait_for_text(text, AT_START, "the text control after start-up in append mode")
             stays(text, AT_START, "the text control a moment later")
             session.screenshot("start-up-append")
             session.send_close_request(window)
@@ -58,14 +54,14 @@ def test():
         text = atspi.text_control(atspi.application(parvane.pid))
 
         with step("start-up text appears in replace mode"):
-            shows(text, AT_START, "the text control after start-up")
+            wait_for_text(text, AT_START, "the text control after start-up")
 
         with step("a change while another program has the focus"):
             other = session.start_helper("another-program", "window")
             other_window = wait_until(lambda: session.find_window("Another program"), 10, "the other program's window")
             session.focus(other_window)
             session.set_clipboard_text("copied in another program")
-            shows(text, "copied in another program", "the text control after an unfocused change")
+            wait_for_text(text, "copied in another program", "the text control after an unfocused change")
             expect(session.has_focus(other_window), "the input focus after the capture",
                    "still on the other program", f"window {session.focused_window()}")
             other.stop()
@@ -78,14 +74,14 @@ def test():
         for label, make_clipboard in cases:
             with step(f"{label} empties the control in replace mode"):
                 session.set_clipboard_text(f"text before {label}")
-                shows(text, f"text before {label}", "the text control before the change")
+                wait_for_text(text, f"text before {label}", "the text control before the change")
                 make_clipboard()
-                shows(text, "", f"the text control after {label}")
+                wait_for_text(text, "", f"the text control after {label}")
 
         with step("an owner that exits loses nothing"):
             kept = "kept after its owner exits"
             session.set_clipboard_text(kept)
-            shows(text, kept, "the text control before the owner exits")
+            wait_for_text(text, kept, "the text control before the owner exits")
             owners = session.xclip_owner_pids()
             expect(len(owners) >= 1, "xclip processes serving the clipboard", "one", owners)
             before = session.clipboard_owner()

@@ -6,7 +6,8 @@ answers leaves the window responsive, and capture goes on once it is gone."""
 import re
 import time
 
-from parvane_desktop import Session, expect, expect_equal, fail, has_state, run, step, text_of, wait_until
+from parvane_desktop import (Session, expect, expect_equal, fail, has_state, run, step, text_of, wait_for_text,
+                             wait_until)
 
 COUNT = 200
 RATE = 50.0
@@ -48,7 +49,7 @@ def test():
         atspi = session.accessibility()
         app = atspi.application(parvane.pid)
         text = atspi.text_control(app)
-        wait_until(lambda: text_of(text) == "", 10, "an empty text control on an empty clipboard", "''")
+        wait_for_text(text, "", "the text control on an empty clipboard")
 
         with step("append mode switched on through the menu"):
             session.focus(window)
@@ -67,7 +68,8 @@ def test():
             print(f"set {COUNT} texts at {rate:.1f} per second")
             if rate < RATE * 0.8:
                 fail(f"this machine set the texts at only {rate:.1f} per second, too slow for a test at {RATE:g}")
-            wait_until(lambda: token(COUNT - 1) in text_of(text), 15, "the last text arriving", token(COUNT - 1))
+            wait_until(lambda: token(COUNT - 1) in text_of(text), 15, "the last text arriving", token(COUNT - 1),
+                       show=lambda: text_of(text)[-200:])
             time.sleep(0.5)
             content = text_of(text)
             problem = order_problems([int(m) for m in re.findall(r"<(\d{3})>", content)])
@@ -107,8 +109,7 @@ def test():
 
         with step("capture goes on after the silent owner is gone"):
             session.set_clipboard_text("<after>")
-            wait_until(lambda: text_of(text) == before + "<after>", 10, "the text after a new change",
-                       "the earlier text followed by '<after>'")
+            wait_for_text(text, before + "<after>", "the text after a new change")
 
         with step("still closes cleanly"):
             session.send_close_request(window)

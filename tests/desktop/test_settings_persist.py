@@ -8,7 +8,7 @@ import os
 import struct
 
 from parvane_desktop import (SCREEN, Session, expect, expect_equal, fail, has_state, run, step, text_of,
-                             wait_until)
+                             wait_for_text, wait_until)
 
 FIELDS = ["x", "y", "cx", "cy", "fReadOnly", "fWordWrap", "fAppend", "fAutoPrompt",
           "fMinimizeOnStartup", "fAddSpacesAtEnd", "fAddSpacesToAppend", "fCheckFileExists"]
@@ -53,7 +53,8 @@ def checked(atspi, app, name):
 def switch_on_through_menu(session, atspi, app, window, letter, name):
     session.focus(window)
     session.key("alt+s", letter)
-    wait_until(lambda: checked(atspi, app, name), 5, f"menu item {name!r} checked after Alt+S, {letter}")
+    wait_until(lambda: checked(atspi, app, name), 5, f"menu item {name!r} after Alt+S, {letter}", "checked",
+               show=lambda: "unchecked")
 
 
 def test():
@@ -69,7 +70,7 @@ def test():
             default = (200, 150, width - width // 4, height - height // 3)
             wait_until(lambda: default in frame_readings(session, window), 5,
                        "x, y, cx, cy of the window on the first run",
-                       f"{default} (seen without and with decorations: {frame_readings(session, window)})")
+                       default, show=lambda: f"without and with decorations {frame_readings(session, window)}")
             for name in ("Append Mode", "WordWrap"):
                 expect(not checked(atspi, app, name), f"menu item {name!r} on the first run", "unchecked", "checked")
 
@@ -81,7 +82,7 @@ def test():
             session.xdotool("windowmove", window.id, *MOVED_TO)
             session.xdotool("windowsize", window.id, *RESIZED_TO)
             wait_until(lambda: session.geometry(window)[2:] == RESIZED_TO, 10, "the window's size after windowsize",
-                       f"{RESIZED_TO}, last {session.geometry(window)}")
+                       RESIZED_TO, show=lambda: session.geometry(window))
             placed = session.geometry(window)
             readings = frame_readings(session, window)
             session.screenshot("before-close")
@@ -110,7 +111,7 @@ def test():
             window = session.main_window(parvane)
             app = atspi.application(parvane.pid)
             wait_until(lambda: session.geometry(window) == placed, 10, "the window's geometry on the second run",
-                       f"{placed} as left, last {session.geometry(window)}")
+                       f"{placed} as it was left", show=lambda: session.geometry(window))
             for name in ("Append Mode", "WordWrap"):
                 expect(checked(atspi, app, name), f"menu item {name!r} on the second run", "checked", "unchecked")
             session.screenshot("second-run")
@@ -118,15 +119,13 @@ def test():
         with step("append mode in force: two clipboard changes both appear"):
             text = atspi.text_control(app)
             session.set_clipboard_text("first change;")
-            wait_until(lambda: text_of(text) == "first change;", 10, "the text after one change",
-                       "'first change;'")
+            wait_for_text(text, "first change;", "the text after one change")
             session.set_clipboard_text("second change;")
-            wait_until(lambda: text_of(text) == "first change;second change;", 10, "the text after two changes",
-                       "'first change;second change;'")
+            wait_for_text(text, "first change;second change;", "the text after two changes")
 
         with step("word wrap in force: a long line breaks at the window's edge"):
             session.set_clipboard_text("\n" + LONG_LINE)
-            wait_until(lambda: text_of(text).endswith(LONG_LINE), 10, "the long line appended")
+            wait_for_text(text, "first change;second change;\n" + LONG_LINE, "the text after a long line")
             import pyatspi
             start = len(text_of(text)) - len(LONG_LINE)
             line = text.queryText().getTextAtOffset(start + 1, pyatspi.TEXT_BOUNDARY_LINE_START)

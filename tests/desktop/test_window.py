@@ -3,7 +3,7 @@
 area below the menu bar (also after the window manager resizes it), what a
 screen reader reads, and a clean exit when the window manager closes it."""
 
-from parvane_desktop import (TITLE, Session, expect, expect_equal, fail, run, step, text_of, wait_until,
+from parvane_desktop import (TITLE, Session, expect, expect_equal, fail, run, step, wait_for_text, wait_until,
                              window_extents)
 
 CLIPBOARD_TEXT = "First line on the clipboard\nsecond line"
@@ -46,8 +46,7 @@ def test():
         with step("title and accessible text control"):
             expect_equal("window title", TITLE, session.window_title(window))
             text = atspi.text_control(app)
-            wait_until(lambda: text_of(text) == CLIPBOARD_TEXT, 10, "the text control's content read through AT-SPI",
-                       repr(CLIPBOARD_TEXT))
+            wait_for_text(text, CLIPBOARD_TEXT, "the text control's content read through AT-SPI")
             session.screenshot("main-window")
 
         with step("text control fills the client area"):
@@ -59,9 +58,11 @@ def test():
             before = session.geometry(window)
             session.xdotool("windowsize", window.id, 640, 420)
             wait_until(lambda: session.geometry(window)[2:] == (640, 420), 10,
-                       "the window's size after xdotool windowsize", f"640x420 (was {before[2]}x{before[3]})")
+                       "the window's size after xdotool windowsize", f"640x420 (was {before[2]}x{before[3]})",
+                       show=lambda: session.geometry(window))
             wait_until(lambda: covers_client_area(session, app, window) is None, 5,
-                       "the text control following the new size", "no mismatch")
+                       "the text control following the new size", "no mismatch",
+                       show=lambda: covers_client_area(session, app, window))
             session.screenshot("resized")
 
         with step("closes with status 0 on WM_DELETE_WINDOW"):
