@@ -263,4 +263,35 @@ TEST_F(StartUp, CreateMainWindowTakesTheFrameOfAClientOwner)
     WinTerminate(hab);
 }
 
+// The text control is one unit taller than the dialog, so whatever the
+// window manager does with the frame, it covers the whole client area.
+TEST_F(StartUp, TheTextControlCoversTheClientAreaAtEverySize)
+{
+    struct Seen {
+        SWP dialog, text;
+    };
+    std::vector<Seen> seen;
+    auto look = [&] { seen.push_back({PositionOf(Dialog()), PositionOf(Text())}); };
+    host.then(look);
+    for (SIZEL size : {SIZEL{300, 200}, SIZEL{1000, 700}, SIZEL{61, 57}, SIZEL{768, 512}}) {
+        host.placeFrame(IDD_MAIN, 10, 10, size.cx, size.cy);
+        host.then(look);
+    }
+    host.maximizeFrame(IDD_MAIN);
+    host.then(look);
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    ASSERT_EQ(seen.size(), 6u);
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(std::to_string(s.dialog.cx) + "x" + std::to_string(s.dialog.cy));
+        EXPECT_EQ(s.text.x, 0);
+        EXPECT_EQ(s.text.y, 0);
+        EXPECT_EQ(s.text.cx, s.dialog.cx);
+        EXPECT_GE(s.text.cy, s.dialog.cy);
+        EXPECT_LE(s.text.cy, s.dialog.cy + s.dialog.cy / 131 + 1);
+    }
+    EXPECT_EQ(seen[5].dialog.cx, 1024 - 8) << "maximised: the whole screen less the border";
+}
+
 }  // namespace
