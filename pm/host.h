@@ -152,8 +152,8 @@ void MenuOpened(HWND menu, USHORT itemId);
 // A pull-down item was chosen.
 void MenuItemChosen(HWND menu, USHORT itemId);
 void ButtonClicked(HWND button);
-// A clipboard key in an edit: MLM_COPY, MLM_CUT or MLM_PASTE, sent to the edit
-// as the program would send it.
+// A clipboard key in an edit: MLM_COPY, MLM_CUT or MLM_PASTE (an entry field:
+// EM_COPY, EM_CUT or EM_PASTE), sent to the edit as the program would send it.
 void EditCommand(HWND edit, ULONG msg);
 // A key that a dialog turns into a command: DID_OK (Enter) or DID_CANCEL (Esc).
 void DialogKey(HWND focus, USHORT command);

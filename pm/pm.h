@@ -355,6 +355,10 @@ using IPT = LONG;
 inline constexpr ULONG EM_QUERYSEL = 0x0141;
 inline constexpr ULONG EM_SETSEL = 0x0142;
 inline constexpr ULONG EM_SETTEXTLIMIT = 0x0143;
+inline constexpr ULONG EM_CUT = 0x0144;
+inline constexpr ULONG EM_COPY = 0x0145;
+inline constexpr ULONG EM_CLEAR = 0x0146;
+inline constexpr ULONG EM_PASTE = 0x0147;
 
 inline constexpr ULONG BM_CLICK = 0x0120;
 inline constexpr ULONG BM_QUERYCHECK = 0x0124;
