@@ -154,9 +154,8 @@ TEST_F(StartUp, WithoutAMessageQueueTheWindowSystemIsReleasedAndTheStatusIsOne)
     EXPECT_TRUE(host.alarms.empty());
 }
 
-// Needs the layer to fail the creation of a window whose native window the
-// desktop cannot make (createPeer giving no peer); until then it cannot fail.
-TEST_F(StartUp, DISABLED_WithoutTheMainFrameTheQueueAndWindowSystemAreReleasedAndTheStatusIsOne)
+// The desktop cannot make the frame's native window, so its creation fails.
+TEST_F(StartUp, WithoutTheMainFrameTheQueueAndWindowSystemAreReleasedAndTheStatusIsOne)
 {
     RecordingHost recorder(host);
     recorder.refuseTopLevelId = IDD_MAIN;
