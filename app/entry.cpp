@@ -20,7 +20,7 @@ static HWND CreateHelp()
     hinit.hmodAccelActionBindings = 0;
     hinit.idAccelTable = 0;
     hinit.idActionBar = 0;
-    hinit.pszHelpWindowTitle = PRVN_TITLE;
+    hinit.pszHelpWindowTitle = szPrvnTitle;
     hinit.fShowPanelId = 0;
     hinit.pszHelpLibraryName = "PRVN.HLP";
 

@@ -17,7 +17,7 @@ HWND CreateMainWindow(HWND hwndOwner, PVOID pCreateParams)
 
     // Created hidden and without a size: the settings place it during the
     // dialog's initialisation.
-    HWND hwndFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, PRVN_TITLE, 0, 0, 0, 0, 0, hwndOwner, HWND_TOP,
+    HWND hwndFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, szPrvnTitle, 0, 0, 0, 0, 0, hwndOwner, HWND_TOP,
                                      IDD_MAIN, &fcdata, nullptr);
     if (hwndFrame == NULLHANDLE)
         return NULLHANDLE;

@@ -11,7 +11,7 @@
 
 // ------------------------------------------------------------ texts
 
-inline constexpr char PRVN_TITLE[] = "Parvane ver. 1.01";
+inline constexpr char szPrvnTitle[] = "Parvane ver. 1.01";
 
 // ------------------------------------------------------------ private messages
 // Plain numbers below WM_USER, not offsets from it. 2002 has no meaning.
