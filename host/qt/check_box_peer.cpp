@@ -10,7 +10,7 @@ CheckBoxPeer::CheckBoxPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink&
     QPalette palette = b->palette();
     if (const QColor fore = ColorFromRgb(spec.foreground); fore.isValid()) palette.setColor(QPalette::WindowText, fore);
     if (const QColor back = ColorFromRgb(spec.background); back.isValid()) {
-        palette.setColor(QPalette::Window, back);
+        palette.setColor(b->backgroundRole(), back);
         b->setAutoFillBackground(true);
     }
     b->setPalette(palette);

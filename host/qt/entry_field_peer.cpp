@@ -1,7 +1,10 @@
 #include "host/qt/entry_field_peer.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QValidator>
 
+#include "host/qt/edit_menu.h"
 #include "host/qt/layer_text.h"
 #include "host/qt/pres_font.h"
 
@@ -19,8 +22,58 @@ private:
     std::size_t limit_ = static_cast<std::size_t>(-1);
 };
 
+namespace {
+
+ULONG MessageOf(EditAction action) {
+    switch (action) {
+    case EditAction::Cut: return EM_CUT;
+    case EditAction::Paste: return EM_PASTE;
+    default: return EM_COPY;
+    }
+}
+
+// Its clipboard keys and menu items go to the layer, like the multi-line edit's.
+class EntryWidget final : public QLineEdit {
+public:
+    EntryWidget(EntryFieldPeer& peer, QWidget* parent) : QLineEdit(parent), peer_(peer) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* key) override {
+        if (const EditAction action = ClipboardKeyAction(*key); action != EditAction::None) {
+            if (action == EditAction::Copy || !isReadOnly()) peer_.reportClipboardKey(MessageOf(action));
+            key->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(key);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        const EditState state{!isReadOnly(), hasSelectedText(), !text().isEmpty()};
+        switch (const EditAction action = RunEditMenu(this, event->globalPos(), state)) {
+        case EditAction::Cut:
+        case EditAction::Copy:
+        case EditAction::Paste:
+            peer_.reportClipboardKey(MessageOf(action));
+            break;
+        case EditAction::Delete:
+            del();
+            break;
+        case EditAction::SelectAll:
+            selectAll();
+            break;
+        case EditAction::None:
+            break;
+        }
+    }
+
+private:
+    EntryFieldPeer& peer_;
+};
+
+}  // namespace
+
 EntryFieldPeer::EntryFieldPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
-    : QtPeer(spec.hwnd, new QLineEdit(parent), input), store_(*lineEdit()), limit_(new ByteLimitValidator(lineEdit())) {
+    : QtPeer(spec.hwnd, new EntryWidget(*this, parent), input), store_(*lineEdit()), limit_(new ByteLimitValidator(lineEdit())) {
     QLineEdit* e = lineEdit();
     e->setValidator(limit_);
     e->setFrame((spec.style & ES_MARGIN) != 0);
@@ -42,6 +95,11 @@ void EntryFieldPeer::setText(const std::string& text) {
 
 void EntryFieldPeer::setReadOnly(bool readOnly) {
     if (lineEdit()) lineEdit()->setReadOnly(readOnly);
+}
+
+void EntryFieldPeer::reportClipboardKey(ULONG msg) const {
+    const HWND field = hwnd();
+    later([field, msg](InputSink& sink) { sink.editCommand(field, msg); });
 }
 
 void EntryFieldPeer::setTextLimit(std::size_t bytes) {

@@ -1,5 +1,6 @@
 // The entry field (WC_ENTRYFIELD): a one-line edit holding the text, whose
 // user input never passes the text limit (in bytes, as the layer counts).
+// Clipboard keys and the context menu's clipboard items go to the layer.
 #pragma once
 
 #include <QLineEdit>
@@ -22,6 +23,8 @@ public:
     void setTextLimit(std::size_t bytes) override;
 
     QLineEdit* lineEdit() const;
+    // The widget's side.
+    void reportClipboardKey(ULONG msg) const;
 
 private:
     LineTextStore store_;

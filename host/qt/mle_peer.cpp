@@ -3,9 +3,9 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
 
+#include "host/qt/edit_menu.h"
 #include "host/qt/layer_text.h"
 #include "host/qt/pres_font.h"
 
@@ -29,8 +29,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* key) override {
-        if (const ULONG command = ClipboardCommand(*key)) {
-            if (command == MLM_COPY || !isReadOnly()) peer_.reportClipboardKey(command);
+        if (const EditAction action = ClipboardKeyAction(*key); action != EditAction::None) {
+            if (action == EditAction::Copy || !isReadOnly()) peer_.reportClipboardKey(MessageOf(action));
             key->accept();
             return;
         }
@@ -59,42 +59,32 @@ protected:
         if (!text.isEmpty()) insertPlainText(text);
     }
 
-    // Our own menu: the standard one reads the system clipboard to decide
-    // whether Paste is possible, and that read blocks while an owner is silent.
     void contextMenuEvent(QContextMenuEvent* event) override {
-        const bool selection = textCursor().hasSelection();
-        const bool writable = !isReadOnly();
-        QMenu menu(this);
-        QAction* cut = menu.addAction(QStringLiteral("Cu&t"));
-        cut->setShortcut(QKeySequence::Cut);
-        cut->setEnabled(writable && selection);
-        QAction* copy = menu.addAction(QStringLiteral("&Copy"));
-        copy->setShortcut(QKeySequence::Copy);
-        copy->setEnabled(selection);
-        QAction* paste = menu.addAction(QStringLiteral("&Paste"));
-        paste->setShortcut(QKeySequence::Paste);
-        paste->setEnabled(writable);
-        QAction* erase = menu.addAction(QStringLiteral("Delete"));
-        erase->setEnabled(writable && selection);
-        menu.addSeparator();
-        QAction* all = menu.addAction(QStringLiteral("Select All"));
-        all->setShortcut(QKeySequence::SelectAll);
-        all->setEnabled(!document()->isEmpty());
-
-        QAction* chosen = menu.exec(event->globalPos());
-        if (chosen == cut) peer_.reportClipboardKey(MLM_CUT);
-        if (chosen == copy) peer_.reportClipboardKey(MLM_COPY);
-        if (chosen == paste) peer_.reportClipboardKey(MLM_PASTE);
-        if (chosen == erase) textCursor().removeSelectedText();
-        if (chosen == all) selectAll();
+        const EditState state{!isReadOnly(), textCursor().hasSelection(), !document()->isEmpty()};
+        switch (const EditAction action = RunEditMenu(this, event->globalPos(), state)) {
+        case EditAction::Cut:
+        case EditAction::Copy:
+        case EditAction::Paste:
+            peer_.reportClipboardKey(MessageOf(action));
+            break;
+        case EditAction::Delete:
+            textCursor().removeSelectedText();
+            break;
+        case EditAction::SelectAll:
+            selectAll();
+            break;
+        case EditAction::None:
+            break;
+        }
     }
 
 private:
-    static ULONG ClipboardCommand(const QKeyEvent& key) {
-        if (key.matches(QKeySequence::Copy)) return MLM_COPY;
-        if (key.matches(QKeySequence::Cut)) return MLM_CUT;
-        if (key.matches(QKeySequence::Paste)) return MLM_PASTE;
-        return 0;
+    static ULONG MessageOf(EditAction action) {
+        switch (action) {
+        case EditAction::Cut: return MLM_CUT;
+        case EditAction::Paste: return MLM_PASTE;
+        default: return MLM_COPY;
+        }
     }
 
     MlePeer& peer_;
