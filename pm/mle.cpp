@@ -185,3 +185,18 @@ MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm
+
+namespace pm::input {
+
+// The user's clipboard keys reach the edit as the program's messages would,
+// so a subclass sees them too.
+void EditCommand(HWND edit, ULONG msg) {
+    if (msg != MLM_COPY && msg != MLM_CUT && msg != MLM_PASTE)
+        return;
+    Window* w = FindWindow(edit);
+    if (w == nullptr || w->windowClass != WC_MLE)
+        return;
+    WinSendMsg(edit, msg, MPVOID, MPVOID);
+}
+
+}  // namespace pm::input
