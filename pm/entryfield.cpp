@@ -1,6 +1,7 @@
 // The entry field class (WC_ENTRYFIELD): one line of text kept in the peer's
 // TextStore, with a byte limit and a selection.
 #include "pm/classes.h"
+#include "pm/edit_clipboard.h"
 #include "pm/mle_text.h"
 #include "pm/window_text.h"
 
@@ -58,6 +59,12 @@ MRESULT EntryFieldWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
     case EM_QUERYSEL:
         return MRFROMLONG(MAKELONG(static_cast<USHORT>(text.selectionStart()), static_cast<USHORT>(text.selectionEnd())));
+    case EM_COPY:
+        return MRFROMLONG(static_cast<ULONG>(RunEditClipboard(hwnd, text, EditClipboard::Copy)));
+    case EM_CUT:
+        return MRFROMLONG(static_cast<ULONG>(RunEditClipboard(hwnd, text, EditClipboard::Cut)));
+    case EM_PASTE:
+        return MRFROMLONG(static_cast<ULONG>(RunEditClipboard(hwnd, text, EditClipboard::Paste)));
     case EM_SETTEXTLIMIT:
         data->limit = SHORT1FROMMP(mp1);
         if (w->peer) w->peer->setTextLimit(data->limit);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pm/classes.h"
+#include "pm/edit_clipboard.h"
 #include "pm/mle_text.h"
 #include "pm/window.h"
 #include "pm/window_text.h"
@@ -53,26 +54,6 @@ void Create(Window& w) {
     MleData& kept = *data;
     w.data = std::move(data);
     if (!w.text.empty()) MleText(StoreOf(w, kept), kept.limit).replaceAll(w.text);
-}
-
-// The clipboard's text as it stands, or nothing when it holds none.
-std::optional<std::string> ClipboardText(HAB hab) {
-    std::optional<std::string> text;
-    WinOpenClipbrd(hab);
-    if (const LHANDLE data = WinQueryClipbrdData(hab, CF_TEXT))
-        text = reinterpret_cast<const char*>(data);
-    WinCloseClipbrd(hab);
-    return text;
-}
-
-// Puts text on the clipboard. The viewer is told inside the close, so it may
-// already read or change this edit before this returns.
-void PutOnClipboard(HWND hwnd, const std::string& clipText) {
-    const HAB hab = WinQueryAnchorBlock(hwnd);
-    WinOpenClipbrd(hab);
-    WinEmptyClipbrd(hab);
-    WinSetClipbrdData(hab, reinterpret_cast<LHANDLE>(clipText.c_str()), CF_TEXT, CFI_POINTER);
-    WinCloseClipbrd(hab);
 }
 
 std::size_t Export(const MleText& text, const MleData& data, IPT* start, ULONG* count) {
@@ -150,25 +131,12 @@ MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return FromSize(mp1 ? text.insert(static_cast<const char*>(mp1)) : 0);
     case MLM_CLEAR:
         return FromSize(text.clearSelection());
-    case MLM_COPY: {
-        const std::string selected = text.selectedText();
-        if (!selected.empty()) PutOnClipboard(hwnd, selected);
-        return FromSize(selected.size());
-    }
-    case MLM_CUT: {
-        // The selection goes before the clipboard changes, so a viewer that
-        // reads this edit sees the text as the cut leaves it.
-        const std::string selected = text.selectedText();
-        if (!selected.empty()) {
-            text.clearSelection();
-            PutOnClipboard(hwnd, selected);
-        }
-        return FromSize(selected.size());
-    }
-    case MLM_PASTE: {
-        const std::optional<std::string> pasted = ClipboardText(WinQueryAnchorBlock(hwnd));
-        return FromSize(pasted ? text.insert(*pasted) : 0);
-    }
+    case MLM_COPY:
+        return FromSize(RunEditClipboard(hwnd, text, EditClipboard::Copy));
+    case MLM_CUT:
+        return FromSize(RunEditClipboard(hwnd, text, EditClipboard::Cut));
+    case MLM_PASTE:
+        return FromSize(RunEditClipboard(hwnd, text, EditClipboard::Paste));
     case MLM_SETIMPORTEXPORT:
         data->exportBuffer = static_cast<char*>(mp1);
         data->exportBufferSize = data->exportBuffer ? LONGFROMMP(mp2) : 0;
@@ -185,18 +153,3 @@ MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm
-
-namespace pm::input {
-
-// The user's clipboard keys reach the edit as the program's messages would,
-// so a subclass sees them too.
-void EditCommand(HWND edit, ULONG msg) {
-    if (msg != MLM_COPY && msg != MLM_CUT && msg != MLM_PASTE)
-        return;
-    Window* w = FindWindow(edit);
-    if (w == nullptr || w->windowClass != WC_MLE)
-        return;
-    WinSendMsg(edit, msg, MPVOID, MPVOID);
-}
-
-}  // namespace pm::input

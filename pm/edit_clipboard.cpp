@@ -1,0 +1,65 @@
+#include "pm/edit_clipboard.h"
+
+#include <optional>
+#include <string>
+
+#include "pm/window.h"
+
+namespace pm {
+
+namespace {
+
+// The clipboard's text as it stands, or nothing when it holds none.
+std::optional<std::string> ClipboardText(HAB hab) {
+    std::optional<std::string> text;
+    WinOpenClipbrd(hab);
+    if (const LHANDLE data = WinQueryClipbrdData(hab, CF_TEXT))
+        text = reinterpret_cast<const char*>(data);
+    WinCloseClipbrd(hab);
+    return text;
+}
+
+// The viewer is told inside the close, so it may already read or change the
+// edit before this returns.
+void PutOnClipboard(HAB hab, const std::string& clipText) {
+    WinOpenClipbrd(hab);
+    WinEmptyClipbrd(hab);
+    WinSetClipbrdData(hab, reinterpret_cast<LHANDLE>(clipText.c_str()), CF_TEXT, CFI_POINTER);
+    WinCloseClipbrd(hab);
+}
+
+}  // namespace
+
+std::size_t RunEditClipboard(HWND edit, MleText& text, EditClipboard what) {
+    const HAB hab = WinQueryAnchorBlock(edit);
+    if (what == EditClipboard::Paste) {
+        const std::optional<std::string> pasted = ClipboardText(hab);
+        return pasted ? text.insert(*pasted) : 0;
+    }
+    const std::string selected = text.selectedText();
+    if (selected.empty()) return 0;
+    // A cut removes the selection first, so a viewer that reads the edit
+    // sees the text as the cut leaves it.
+    if (what == EditClipboard::Cut) text.clearSelection();
+    PutOnClipboard(hab, selected);
+    return selected.size();
+}
+
+}  // namespace pm
+
+namespace pm::input {
+
+// The user's clipboard keys reach the edit as the program's messages would,
+// so a subclass sees them too.
+void EditCommand(HWND edit, ULONG msg) {
+    switch (msg) {
+    case MLM_COPY: case MLM_CUT: case MLM_PASTE:
+    case EM_COPY: case EM_CUT: case EM_PASTE:
+        if (FindWindow(edit) != nullptr) WinSendMsg(edit, msg, MPVOID, MPVOID);
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace pm::input
