@@ -16,6 +16,11 @@ bool HasDialogBorder(const pm::PeerSpec& spec) {
     return (spec.frameFlags & FCF_DLGBORDER) || (spec.style & FS_DLGBORDER);
 }
 
+// Without a title bar the window manager draws nothing, so a dialog border is ours to draw.
+bool PaintsOwnBorder(const pm::PeerSpec& spec) {
+    return spec.topLevel && HasDialogBorder(spec) && !(spec.frameFlags & FCF_TITLEBAR);
+}
+
 Qt::WindowFlags WindowFlagsOf(const pm::PeerSpec& spec) {
     Qt::WindowFlags flags = HasDialogBorder(spec) ? Qt::Dialog : Qt::Window;
     const ULONG fcf = spec.frameFlags;
@@ -101,10 +106,7 @@ private:
 }  // namespace
 
 FramePeer::FramePeer(const pm::PeerSpec& spec, QWidget* parent, QWidget* owner, InputSink& input)
-    : QtPeer(spec.hwnd,
-             new FrameWidget(*this, parent,
-                             spec.topLevel && HasDialogBorder(spec) && !(spec.frameFlags & FCF_TITLEBAR)),
-             input),
+    : QtPeer(spec.hwnd, new FrameWidget(*this, parent, PaintsOwnBorder(spec)), input),
       topLevel_(spec.topLevel),
       resizable_((spec.frameFlags & FCF_SIZEBORDER) != 0),
       owner_(owner),
