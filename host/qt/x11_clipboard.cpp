@@ -122,7 +122,7 @@ bool X11Clipboard::State::start() {
     if (owner != XCB_WINDOW_NONE) {
         Change change;
         change.kind = ChangeKind::Foreign;
-        change.fetchId = reader->begin(XCB_CURRENT_TIME);
+        change.fetchId = reader->begin(owner, XCB_CURRENT_TIME);
         change.initial = true;
         pending.push_back(std::move(change));
     }
@@ -224,6 +224,9 @@ void X11Clipboard::State::dispatch(const xcb_generic_event_t* event) {
         if (!reader->handle(notify)) server->handle(notify);
         break;
     }
+    case XCB_DESTROY_NOTIFY:
+        reader->ownerDestroyed(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        break;
     default:
         // Errors of requests to windows that went away, SelectionClear (the
         // XFixes event tells us more): nothing to do.
@@ -257,7 +260,7 @@ void X11Clipboard::State::selectionOwnerEvent(const xcb_xfixes_selection_notify_
         } else {
             change.kind = ChangeKind::Foreign;
             // The owner's own timestamp: a careful owner refuses older requests.
-            change.fetchId = reader->begin(event.selection_timestamp);
+            change.fetchId = reader->begin(event.owner, event.selection_timestamp);
         }
         break;
     case XCB_XFIXES_SELECTION_EVENT_SELECTION_WINDOW_DESTROY:

@@ -93,6 +93,32 @@ xcb_window_t X11Connection::createWindow() {
 
 void X11Connection::destroyWindow(xcb_window_t window) { xcb_destroy_window(connection_, window); }
 
+void X11Connection::watch(xcb_window_t window, std::uint32_t eventMask) {
+    auto& counts = watched_[window];
+    for (std::uint32_t bit = 1; bit != 0; bit <<= 1) {
+        if (eventMask & bit) ++counts[bit];
+    }
+    std::uint32_t mask = 0;
+    for (const auto& [bit, count] : counts) mask |= bit;
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void X11Connection::unwatch(xcb_window_t window, std::uint32_t eventMask) {
+    const auto it = watched_.find(window);
+    if (it == watched_.end()) return;
+    auto& counts = it->second;
+    for (std::uint32_t bit = 1; bit != 0; bit <<= 1) {
+        if ((eventMask & bit) && counts.count(bit) && --counts[bit] == 0) counts.erase(bit);
+    }
+    std::uint32_t mask = 0;
+    for (const auto& [bit, count] : counts) mask |= bit;
+    if (counts.empty()) watched_.erase(it);
+    // The window may be gone already; the error that brings is ignored.
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void X11Connection::forget(xcb_window_t window) { watched_.erase(window); }
+
 std::optional<X11Property> X11Connection::takeProperty(xcb_window_t window, xcb_atom_t property) {
     auto* reply = xcb_get_property_reply(
         connection_,

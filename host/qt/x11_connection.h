@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,13 @@ public:
     xcb_window_t createWindow();
     void destroyWindow(xcb_window_t window);
 
+    // Events of another program's window we want (XCB_EVENT_MASK_*). Our
+    // event mask on a window is one value, so the users' wishes are counted.
+    void watch(xcb_window_t window, std::uint32_t eventMask);
+    void unwatch(xcb_window_t window, std::uint32_t eventMask);
+    // The window was destroyed: nothing to undo any more.
+    void forget(xcb_window_t window);
+
     // Reads the whole property and deletes it; nullopt when it does not exist.
     // A round trip to the server only, never to another client.
     std::optional<X11Property> takeProperty(xcb_window_t window, xcb_atom_t property);
@@ -70,6 +78,8 @@ private:
     X11Atoms atoms_{};
     std::uint8_t selectionNotifyEvent_ = 0;
     std::size_t maxPropertyBytes_ = 0;
+    // Per watched window: how many users want each event-mask bit.
+    std::map<xcb_window_t, std::map<std::uint32_t, int>> watched_;
 };
 
 // The sequence number of the last request the server had processed when it

@@ -20,14 +20,21 @@ X11SelectionReader::X11SelectionReader(X11Connection& connection, Finished finis
 }
 
 X11SelectionReader::~X11SelectionReader() {
-    for (const Fetch& fetch : fetches_) connection_.destroyWindow(fetch.window);
+    for (const Fetch& fetch : fetches_) {
+        if (fetch.owner != XCB_WINDOW_NONE) connection_.unwatch(fetch.owner, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        connection_.destroyWindow(fetch.window);
+    }
     for (const xcb_window_t window : idleWindows_) connection_.destroyWindow(window);
     connection_.flush();
 }
 
-std::uint64_t X11SelectionReader::begin(xcb_timestamp_t time) {
+std::uint64_t X11SelectionReader::begin(xcb_window_t owner, xcb_timestamp_t time) {
     Fetch fetch;
     fetch.id = nextId_++;
+    // An owner that exits without answering (xclip does once replaced) ends
+    // the fetch at once instead of after the timeout.
+    fetch.owner = owner;
+    if (owner != XCB_WINDOW_NONE) connection_.watch(owner, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     if (idleWindows_.empty()) {
         fetch.window = connection_.createWindow();
     } else {
@@ -69,11 +76,11 @@ bool X11SelectionReader::handle(const xcb_selection_notify_event_t& event) {
         received(*index, *property);
         return true;
     }
-    // Refused. Another target may do, but only while the request can still
-    // reach this owner.
-    if (fetch.reachedLaterOwner) {
-        finish(*index, {fetch.targetIndex == 0 ? Outcome::Unanswered : Outcome::NoText, {}}, true);
-    } else if (fetch.targetIndex + 1 < targets_.size() && !fetch.ownerReplaced) {
+    // Refused. Once replaced, an owner may refuse because it lost the
+    // selection; another target may do only while it still owns it.
+    if (fetch.reachedLaterOwner || fetch.ownerReplaced) {
+        finish(*index, unknownContent(fetch), true);
+    } else if (fetch.targetIndex + 1 < targets_.size()) {
         ++fetch.targetIndex;
         request(fetch);
     } else {
@@ -113,9 +120,29 @@ bool X11SelectionReader::handle(const xcb_property_notify_event_t& event) {
     return true;
 }
 
+void X11SelectionReader::ownerDestroyed(xcb_window_t window) {
+    connection_.forget(window);
+    std::vector<std::uint64_t> orphaned;
+    for (Fetch& fetch : fetches_) {
+        if (fetch.owner != window) continue;
+        fetch.owner = XCB_WINDOW_NONE;
+        if (!fetch.reachedLaterOwner) orphaned.push_back(fetch.id);
+    }
+    // A request that reached a later owner still gets that owner's answer.
+    for (const std::uint64_t id : orphaned) {
+        const auto it = std::find_if(fetches_.begin(), fetches_.end(), [id](const Fetch& f) { return f.id == id; });
+        if (it != fetches_.end()) finish(static_cast<std::size_t>(it - fetches_.begin()), unknownContent(*it), false);
+    }
+}
+
+X11SelectionReader::Result X11SelectionReader::unknownContent(const Fetch& fetch) {
+    // Having refused the first target, the owner had no text by that name at least.
+    return {fetch.targetIndex == 0 ? Outcome::Unanswered : Outcome::NoText, {}};
+}
+
 X11SelectionReader::Result X11SelectionReader::resultOf(const Fetch& fetch, xcb_atom_t type, std::uint8_t format,
                                                         const std::string& bytes) const {
-    if (fetch.reachedLaterOwner) return {fetch.targetIndex == 0 ? Outcome::Unanswered : Outcome::NoText, {}};
+    if (fetch.reachedLaterOwner) return unknownContent(fetch);
     const X11Atoms& atoms = connection_.atoms();
     x11text::Encoding encoding = x11text::Encoding::NotText;
     if (type == atoms.utf8String || type == atoms.textPlainUtf8 || type == atoms.textPlain) {
@@ -136,6 +163,7 @@ X11SelectionReader::Result X11SelectionReader::resultOf(const Fetch& fetch, xcb_
 void X11SelectionReader::finish(std::size_t index, Result result, bool windowReusable) {
     Fetch fetch = std::move(fetches_[index]);
     fetches_.erase(fetches_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (fetch.owner != XCB_WINDOW_NONE) connection_.unwatch(fetch.owner, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     // A silent owner may still answer later; that answer must not land in a new fetch.
     if (windowReusable && idleWindows_.size() < kIdleWindowsKept) {
         idleWindows_.push_back(fetch.window);

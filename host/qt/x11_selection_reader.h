@@ -35,9 +35,10 @@ public:
     X11SelectionReader(const X11SelectionReader&) = delete;
     X11SelectionReader& operator=(const X11SelectionReader&) = delete;
 
-    // Asks the current owner for its text. time is the owner's own timestamp
-    // of taking the selection (XCB_CURRENT_TIME when unknown).
-    std::uint64_t begin(xcb_timestamp_t time);
+    // Asks the current owner (its window: `owner`) for its text. time is the
+    // owner's own timestamp of taking the selection (XCB_CURRENT_TIME when
+    // unknown).
+    std::uint64_t begin(xcb_window_t owner, xcb_timestamp_t time);
 
     // The owner changed when the server had processed our request
     // `eventSequence`: requests sent after it reach the new owner.
@@ -46,6 +47,8 @@ public:
     // True when the event belonged to one of our fetches.
     bool handle(const xcb_selection_notify_event_t& event);
     bool handle(const xcb_property_notify_event_t& event);
+    // An owner's window went away: whatever it had not sent yet never comes.
+    void ownerDestroyed(xcb_window_t window);
 
     // Ends the fetches whose owner stayed silent too long.
     void expire(Clock::time_point now);
@@ -58,6 +61,7 @@ private:
     struct Fetch {
         std::uint64_t id = 0;
         xcb_window_t window = XCB_WINDOW_NONE;
+        xcb_window_t owner = XCB_WINDOW_NONE;
         xcb_timestamp_t time = XCB_CURRENT_TIME;
         std::size_t targetIndex = 0;
         std::uint32_t requestSequence = 0;
@@ -75,6 +79,8 @@ private:
     void request(Fetch& fetch);
     void received(std::size_t index, const X11Property& property);
     void finish(std::size_t index, Result result, bool windowReusable);
+    // What we know of an owner that can no longer be asked.
+    static Result unknownContent(const Fetch& fetch);
     Result resultOf(const Fetch& fetch, xcb_atom_t type, std::uint8_t format, const std::string& bytes) const;
     std::optional<std::size_t> findByWindow(xcb_window_t window) const;
 

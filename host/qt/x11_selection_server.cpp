@@ -99,8 +99,7 @@ void X11SelectionServer::reply(const xcb_selection_request_event_t& request, xcb
 void X11SelectionServer::startIncr(const xcb_selection_request_event_t& request, xcb_atom_t property,
                                    xcb_atom_t type, std::shared_ptr<const std::string> bytes) {
     // We learn that the requestor took a chunk when it deletes the property.
-    const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection_.get(), request.requestor, XCB_CW_EVENT_MASK, &eventMask);
+    connection_.watch(request.requestor, XCB_EVENT_MASK_PROPERTY_CHANGE);
     const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes->size(), UINT32_MAX));
     xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, request.requestor, property,
                         connection_.atoms().incr, 32, 1, &size);
@@ -138,11 +137,7 @@ void X11SelectionServer::sendNextChunk(Transfer& transfer) {
 }
 
 void X11SelectionServer::stopWatching(xcb_window_t requestor) {
-    const bool stillInUse = std::any_of(transfers_.begin(), transfers_.end(),
-                                        [&](const Transfer& t) { return t.requestor == requestor; });
-    if (stillInUse) return;
-    const std::uint32_t noEvents = XCB_EVENT_MASK_NO_EVENT;
-    xcb_change_window_attributes(connection_.get(), requestor, XCB_CW_EVENT_MASK, &noEvents);
+    connection_.unwatch(requestor, XCB_EVENT_MASK_PROPERTY_CHANGE);
 }
 
 void X11SelectionServer::expire(Clock::time_point now) {
