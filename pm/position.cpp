@@ -6,6 +6,8 @@
 // normal geometry that SWP_RESTORE brings back.
 #include "pm/position.h"
 
+#include <algorithm>
+
 #include "pm/focus.h"
 #include "pm/host.h"
 #include "pm/window.h"
@@ -16,6 +18,19 @@ namespace pm {
 namespace {
 
 constexpr ULONG kStates = SWP_MINIMIZE | SWP_MAXIMIZE;
+
+// Window coordinates live in a 16-bit space, as on the real platform, so a
+// stored geometry however damaged never overflows the arithmetic built on it.
+constexpr LONG kCoordMin = -32768;
+constexpr LONG kCoordMax = 32767;
+
+Geometry Bounded(Geometry g) {
+    g.x = std::clamp(g.x, kCoordMin, kCoordMax);
+    g.y = std::clamp(g.y, kCoordMin, kCoordMax);
+    g.cx = std::clamp(g.cx, LONG{0}, kCoordMax);
+    g.cy = std::clamp(g.cy, LONG{0}, kCoordMax);
+    return g;
+}
 
 Geometry RestoredOf(const Window& w) {
     return Geometry{w.restored.x, w.restored.y, w.restored.cx, w.restored.cy};
@@ -136,7 +151,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         normal.cx = cx;
         normal.cy = cy;
     }
-    Enter(hwnd, state, normal, true);
+    Enter(hwnd, state, Bounded(normal), true);
 
     if (fl & SWP_SHOW) WinShowWindow(hwnd, TRUE);
     if (fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);
@@ -169,7 +184,7 @@ namespace pm::input {
 void FramePlaced(HWND frame, LONG x, LONG y, LONG cx, LONG cy) {
     const Window* w = FindWindow(frame);
     if (!w) return;
-    const Geometry placed{x, y, cx, cy};
+    const Geometry placed = Bounded(Geometry{x, y, cx, cy});
     // A maximised frame placed by the window manager stays maximised there;
     // a minimised one keeps the placement as its normal geometry.
     Apply(frame, placed, w->state, w->state == SWP_MINIMIZE ? &placed : nullptr, false);

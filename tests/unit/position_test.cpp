@@ -257,3 +257,24 @@ TEST_F(PositionTest, ZOrderFollowsInsertBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PositionTest, GeometryStaysInsideTheCoordinateSpace) {
+    const HWND frame = CreateFrame(FCF_TITLEBAR | FCF_SIZEBORDER, 1, 0);
+    const HWND client = CreateChild(frame, FID_CLIENT);
+    struct Case { LONG x, y, cx, cy; LONG wantX, wantY, wantCx, wantCy; };
+    const Case cases[] = {
+        {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, -32768, 32767, 0, 32767},
+        {-5, -7, -300, -200, -5, -7, 0, 0},
+        {40000, -40000, 70000, 10, 32767, -32768, 32767, 10},
+    };
+    for (const Case& c : cases) {
+        WinSetWindowPos(frame, NULLHANDLE, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE);
+        ExpectGeometry(PosOf(frame), c.wantX, c.wantY, c.wantCx, c.wantCy);
+        EXPECT_GE(PosOf(client).cx, 0);
+        EXPECT_GE(PosOf(client).cy, 0);
+    }
+}
+
+}  // namespace
