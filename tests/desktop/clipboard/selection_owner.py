@@ -1,24 +1,50 @@
 #!/usr/bin/python3
 """Another program on the CLIPBOARD selection, as tests need it.
 
-silent: take the selection, say so on stdout, and never answer a request
-        (it reads and ignores them, and so ends with its display).
-clear:  make the selection unowned (owner None) and exit.
+silent:                     take the selection, say so on stdout, and never
+                            answer a request (it reads and ignores them, and
+                            so ends with its display).
+serve TARGET SECONDS TEXT:  take the selection and offer TEXT as TARGET only
+                            (Latin-1 for STRING, UTF-8 otherwise), refusing
+                            every other target; each answer SECONDS late.
+clear:                      make the selection unowned (owner None) and exit.
 """
 import sys
+import time
 
-from Xlib import X, display
-from Xlib.protocol import request
+from Xlib import X, Xatom, display
+from Xlib.protocol import event, request
 
 d = display.Display()
 clipboard = d.intern_atom('CLIPBOARD')
-if sys.argv[1] == 'silent':
-    window = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
-    window.set_selection_owner(clipboard, X.CurrentTime)
-    d.sync()
-    print('owned', flush=True)
-    while True:
-        d.next_event()
-elif sys.argv[1] == 'clear':
+mode = sys.argv[1]
+
+if mode == 'clear':
     request.SetSelectionOwner(display=d.display, window=X.NONE, selection=clipboard, time=X.CurrentTime)
     d.sync()
+    sys.exit(0)
+
+window = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+window.set_selection_owner(clipboard, X.CurrentTime)
+d.sync()
+print('owned', flush=True)
+if mode == 'serve':
+    target_name, delay, text = sys.argv[2], float(sys.argv[3]), sys.argv[4]
+    target = d.intern_atom(target_name)
+    data = text.encode('latin-1' if target_name == 'STRING' else 'utf-8')
+    targets = d.intern_atom('TARGETS')
+while True:
+    e = d.next_event()
+    if mode != 'serve' or e.type != X.SelectionRequest:
+        continue
+    time.sleep(delay)
+    prop = e.property or e.target
+    if e.target == target:
+        e.requestor.change_property(prop, target, 8, data)
+    elif e.target == targets:
+        e.requestor.change_property(prop, Xatom.ATOM, 32, [targets, target])
+    else:
+        prop = X.NONE
+    e.requestor.send_event(event.SelectionNotify(
+        time=e.time, requestor=e.requestor, selection=e.selection, target=e.target, property=prop))
+    d.flush()

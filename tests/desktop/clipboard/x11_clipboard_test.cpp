@@ -100,29 +100,42 @@ TEST_F(X11ClipboardTest, StartUpReadsWhatIsAlreadyOnTheClipboardWithoutReporting
 
 TEST_F(X11ClipboardTest, ReportsEachChangeByAnotherProgramAsUtf8OrNoText) {
     auto clipboard = startClipboard();
+    // xclip answers every target with what it holds, typed as given; the
+    // python owner offers one target only and refuses the others.
+    enum class By { Xclip, OwnerOfOneTarget, Clearing };
     struct Step {
         const char* name;
+        By by;
         std::string bytes;
-        std::string target;  // "clear": the owner becomes None
+        std::string target;
         Text expected;
     };
     const Step steps[] = {
-        {"UTF8_STRING", "first ✓", "UTF8_STRING", "first ✓"},
-        {"STRING is Latin-1", "caf\xe9 \xa9", "STRING", "café ©"},
-        {"TEXT", "plain text", "TEXT", "plain text"},
-        {"text/plain;charset=utf-8", "κείμενο", "text/plain;charset=utf-8", "κείμενο"},
-        {"an image", kImageBytes, "image/png", std::nullopt},
-        {"text again", "second", "UTF8_STRING", "second"},
-        {"emptied by its owner", "", "clear", std::nullopt},
-        {"empty text", "", "UTF8_STRING", ""},
+        {"UTF8_STRING", By::Xclip, "first ✓", "UTF8_STRING", "first ✓"},
+        {"typed STRING is Latin-1", By::Xclip, "caf\xe9 \xa9", "STRING", "café ©"},
+        {"typed TEXT", By::Xclip, "plain text", "TEXT", "plain text"},
+        {"an image", By::Xclip, kImageBytes, "image/png", std::nullopt},
+        {"only text/plain;charset=utf-8", By::OwnerOfOneTarget, "κείμενο", "text/plain;charset=utf-8", "κείμενο"},
+        {"only STRING", By::OwnerOfOneTarget, "déjà vu", "STRING", "déjà vu"},
+        {"only TEXT", By::OwnerOfOneTarget, "text ✓", "TEXT", "text ✓"},
+        {"only an image", By::OwnerOfOneTarget, "not text", "image/png", std::nullopt},
+        {"text again", By::Xclip, "second", "UTF8_STRING", "second"},
+        {"emptied by its owner", By::Clearing, "", "", std::nullopt},
+        {"empty text", By::Xclip, "", "UTF8_STRING", ""},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         const std::size_t before = reports.size();
-        if (step.target == "clear") {
-            ASSERT_TRUE(session.clearSelection());
-        } else {
+        switch (step.by) {
+        case By::Xclip:
             ASSERT_TRUE(session.xclipSet(step.bytes, step.target));
+            break;
+        case By::OwnerOfOneTarget:
+            ASSERT_TRUE(session.startServingOwner(step.target, step.bytes));
+            break;
+        case By::Clearing:
+            ASSERT_TRUE(session.clearSelection());
+            break;
         }
         ASSERT_TRUE(waitForReports(before + 1));
         EXPECT_EQ(reports.back(), step.expected);
@@ -187,10 +200,31 @@ TEST_F(X11ClipboardTest, ASilentOwnerNeitherFreezesNorHoldsBackLaterChanges) {
     ASSERT_TRUE(session.xclipSet("behind a silent owner"));
     ASSERT_TRUE(session.xclipSet("and one more"));
     ASSERT_TRUE(waitForReports(4, 3000ms));
-    spinFor(200ms);
+    spinFor(700ms);  // past the silent owner's timeout
     EXPECT_EQ(reports, (std::vector<Text>{std::nullopt, "after the silent owner", "behind a silent owner",
                                           "and one more"}));
     EXPECT_LT(meter.longestGapMs(), 250) << "the event loop stalled";
+}
+
+TEST_F(X11ClipboardTest, ASlowOwnersTextStillComesBeforeALaterChange) {
+    auto clipboard = startClipboard(1000ms);
+    ASSERT_TRUE(session.startServingOwner("UTF8_STRING", "slow to answer", 300ms));
+    spinFor(50ms);  // our request reaches it while it still owns the clipboard
+    ASSERT_TRUE(session.xclipSet("quick to answer"));
+    ASSERT_TRUE(waitForReports(2, 3000ms));
+    spinFor(200ms);
+    EXPECT_EQ(reports, (std::vector<Text>{"slow to answer", "quick to answer"}));
+}
+
+TEST_F(X11ClipboardTest, AChangeOlderThanOurOwnIsNotReportedAfterIt) {
+    auto clipboard = startClipboard(1000ms);
+    ASSERT_TRUE(session.startServingOwner("UTF8_STRING", "older than ours", 300ms));
+    spinFor(50ms);  // its change is noticed and being read
+    clipboard->publish(std::string("ours"));
+    spinFor(600ms);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(clipboard->current(), Text("ours"));
+    EXPECT_EQ(session.xclipGet(), Text("ours"));
 }
 
 TEST_F(X11ClipboardTest, OurOwnTextIsServedToOthersButNeverReportedBack) {

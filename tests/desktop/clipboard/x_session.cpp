@@ -126,7 +126,7 @@ XSession::XSession() {
 }
 
 XSession::~XSession() {
-    for (const pid_t pid : silentOwners_) stopChild(pid);
+    for (const pid_t pid : owners_) stopChild(pid);
     for (const pid_t pid : processesOnOurDisplay("xclip")) kill(pid, SIGTERM);
     stopChild(xvfb_);
     if (!root_.empty()) {
@@ -238,7 +238,14 @@ bool XSession::killXclipOwner() {
     return spinUntil([&] { return processGone(owners.front()); }, std::chrono::seconds(5));
 }
 
-bool XSession::startSilentOwner() {
+bool XSession::startSilentOwner() { return startOwner({"silent"}); }
+
+bool XSession::startServingOwner(const std::string& target, const std::string& text,
+                                 std::chrono::milliseconds delay) {
+    return startOwner({"serve", target, std::to_string(static_cast<double>(delay.count()) / 1000.0), text});
+}
+
+bool XSession::startOwner(const std::vector<std::string>& arguments) {
     int ready[2];
     if (pipe(ready) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -246,9 +253,11 @@ bool XSession::startSilentOwner() {
     posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
     posix_spawn_file_actions_addclose(&actions, ready[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const pid_t owner = spawn({"/usr/bin/python3", helperPath("selection_owner.py"), "silent"}, &actions);
+    std::vector<std::string> argv = {"/usr/bin/python3", helperPath("selection_owner.py")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const pid_t owner = spawn(argv, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (owner > 0) silentOwners_.push_back(owner);
+    if (owner > 0) owners_.push_back(owner);
     close(ready[1]);
     // It prints one line once the server has made it the owner.
     std::string line;

@@ -30,9 +30,12 @@ public:
     // Ends the xclip child serving the clipboard, as if it exited.
     bool killXclipOwner();
 
-    // A python3-xlib client per helpers/selection_owner.py: "silent" takes the
-    // selection and never answers; "clear" sets the owner to None and exits.
+    // python3-xlib clients (selection_owner.py): one that takes the selection
+    // and never answers; one that offers `text` as `target` only, each answer
+    // `delay` late; one that sets the owner to None and exits.
     bool startSilentOwner();
+    bool startServingOwner(const std::string& target, const std::string& text,
+                           std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     bool clearSelection();
 
 private:
@@ -43,10 +46,12 @@ private:
     // Runs a program to its end (or the limit) while the Qt event loop runs.
     std::optional<Result> run(const std::vector<std::string>& argv, const std::string& input,
                               bool captureOutput, std::chrono::milliseconds limit);
+    // Starts selection_owner.py with these arguments; true once it owns the selection.
+    bool startOwner(const std::vector<std::string>& arguments);
     std::vector<pid_t> processesOnOurDisplay(const std::string& command) const;
 
     pid_t xvfb_ = -1;
-    std::vector<pid_t> silentOwners_;
+    std::vector<pid_t> owners_;
     std::string display_;
     std::string root_;
 };
