@@ -53,10 +53,10 @@ void Click(HWND hwnd) {
 
 }  // namespace
 
-void PrepareButton(Window& w, PeerSpec& spec, const void*) {
+void PrepareButton(Window& w, PeerSpec& peerSpec, const void*) {
     w.data = std::make_unique<ButtonData>();
     if (!(w.style & BS_BITMAP)) return;
-    if (const BitmapResource* bitmap = BitmapNamedBy(w.text)) spec.bitmap = Image{bitmap->png, 0, 0};
+    if (const BitmapResource* bitmap = BitmapNamedBy(w.text)) peerSpec.bitmap = Image{bitmap->png, 0, 0};
 }
 
 MRESULT ButtonWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -20,11 +20,11 @@ MRESULT HelpInstanceWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Runs before the peer is built: takes what the peer must show from the
 // control data (frame flags, menu items, a button's bitmap) and may set up the
 // class data. WM_CREATE follows once the peer exists.
-using PrepareWindow = void (*)(Window& w, PeerSpec& spec, const void* ctlData);
+using PrepareWindow = void (*)(Window& w, PeerSpec& peerSpec, const void* ctlData);
 
-void PrepareFrame(Window& w, PeerSpec& spec, const void* ctlData);
-void PrepareButton(Window& w, PeerSpec& spec, const void* ctlData);
-void PrepareMenu(Window& w, PeerSpec& spec, const void* ctlData);
+void PrepareFrame(Window& w, PeerSpec& peerSpec, const void* ctlData);
+void PrepareButton(Window& w, PeerSpec& peerSpec, const void* ctlData);
+void PrepareMenu(Window& w, PeerSpec& peerSpec, const void* ctlData);
 
 // The private class of help instances (object windows).
 inline constexpr PCSZ kHelpInstanceClass = "#HelpInstance";

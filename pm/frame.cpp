@@ -94,10 +94,10 @@ MRESULT PassToClient(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void PrepareFrame(Window& w, PeerSpec& spec, const void* ctlData) {
+void PrepareFrame(Window& w, PeerSpec& peerSpec, const void* ctlData) {
     auto data = std::make_unique<FrameData>();
     if (const auto* fcd = static_cast<const FRAMECDATA*>(ctlData)) data->flags = fcd->flCreateFlags;
-    spec.frameFlags = data->flags;
+    peerSpec.frameFlags = data->flags;
     w.data = std::move(data);
 }
 

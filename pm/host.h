@@ -100,7 +100,7 @@ public:
     virtual bool start() = 0;
     virtual void stop() = 0;
 
-    virtual std::unique_ptr<WindowPeer> createPeer(const PeerSpec& spec, WindowPeer* parent) = 0;
+    virtual std::unique_ptr<WindowPeer> createPeer(const PeerSpec& peerSpec, WindowPeer* parent) = 0;
 
     // Blocks until native input has been delivered through pm::input or a
     // message was posted. wake() is called after every post.

@@ -59,11 +59,11 @@ MRESULT QueryItemText(HWND menu, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void PrepareMenu(Window& w, PeerSpec& spec, const void* ctlData) {
+void PrepareMenu(Window& w, PeerSpec& peerSpec, const void* ctlData) {
     auto data = std::make_unique<MenuData>();
     if (const auto* menu = static_cast<const MenuTemplate*>(ctlData))
         data->items = ItemsOf(menu->items.data(), menu->items.size());
-    spec.menu = data->items;
+    peerSpec.menu = data->items;
     w.data = std::move(data);
 }
 

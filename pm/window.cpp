@@ -31,26 +31,26 @@ bool IsRoot(HWND hwnd) {
     return hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT;
 }
 
-PeerSpec SpecFor(const Window& w, const PresParams* pres) {
-    PeerSpec spec;
-    spec.hwnd = w.hwnd;
-    spec.windowClass = w.windowClass;
-    spec.style = w.style;
-    spec.id = w.id;
-    spec.text = w.text;
-    spec.topLevel = w.parent == HWND_DESKTOP;
-    if (spec.topLevel && FindWindow(w.owner)) spec.owner = w.owner;
+PeerSpec PeerSpecFor(const Window& w, const PresParams* pres) {
+    PeerSpec peerSpec;
+    peerSpec.hwnd = w.hwnd;
+    peerSpec.windowClass = w.windowClass;
+    peerSpec.style = w.style;
+    peerSpec.id = w.id;
+    peerSpec.text = w.text;
+    peerSpec.topLevel = w.parent == HWND_DESKTOP;
+    if (peerSpec.topLevel && FindWindow(w.owner)) peerSpec.owner = w.owner;
     if (pres) {
-        spec.foreground = pres->foreground;
-        spec.background = pres->background;
-        spec.font = pres->font;
+        peerSpec.foreground = pres->foreground;
+        peerSpec.background = pres->background;
+        peerSpec.font = pres->font;
     }
-    return spec;
+    return peerSpec;
 }
 
 // Object windows and their children never appear on the screen. False when
 // the desktop could not make the native window a window here must have.
-bool CreatePeer(Window& w, const PeerSpec& spec) {
+bool CreatePeer(Window& w, const PeerSpec& peerSpec) {
     WindowPeer* parentPeer = nullptr;
     if (w.parent == HWND_OBJECT) return true;
     if (w.parent != HWND_DESKTOP) {
@@ -58,7 +58,7 @@ bool CreatePeer(Window& w, const PeerSpec& spec) {
         if (!parent || !parent->peer) return true;
         parentPeer = parent->peer.get();
     }
-    w.peer = CurrentHost().createPeer(spec, parentPeer);
+    w.peer = CurrentHost().createPeer(peerSpec, parentPeer);
     if (!w.peer) return false;
     w.peer->place(w.x, w.y, w.cx, w.cy, HeightOf(w.parent));
     w.peer->setVisible((w.style & WS_VISIBLE) != 0);
@@ -160,9 +160,9 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     ChildrenOf(hwndParent)->push_back(hwnd);
     PlaceInZOrder(hwnd, hwndInsertBehind);
 
-    PeerSpec spec = SpecFor(w, static_cast<const PresParams*>(pPresParams));
-    if (windowClass->prepare) windowClass->prepare(w, spec, pCtlData);
-    if (!CreatePeer(w, spec)) {
+    PeerSpec peerSpec = PeerSpecFor(w, static_cast<const PresParams*>(pPresParams));
+    if (windowClass->prepare) windowClass->prepare(w, peerSpec, pCtlData);
+    if (!CreatePeer(w, peerSpec)) {
         // The window never existed for anyone: no WM_CREATE, no WM_DESTROY.
         Unlink(w);
         TheTree().windows.remove(hwnd);

@@ -3,20 +3,20 @@
 #include "host/qt/mnemonic.h"
 #include "host/qt/pres_font.h"
 
-CheckBoxPeer::CheckBoxPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
-    : QtPeer(spec.hwnd, new QCheckBox(parent), input) {
+CheckBoxPeer::CheckBoxPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
+    : QtPeer(peerSpec.hwnd, new QCheckBox(parent), input) {
     QCheckBox* b = box();
-    b->setFocusPolicy((spec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    b->setFocusPolicy((peerSpec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     QPalette palette = b->palette();
-    if (const QColor fore = ColorFromRgb(spec.foreground); fore.isValid()) palette.setColor(QPalette::WindowText, fore);
-    if (const QColor back = ColorFromRgb(spec.background); back.isValid()) {
+    if (const QColor fore = ColorFromRgb(peerSpec.foreground); fore.isValid()) palette.setColor(QPalette::WindowText, fore);
+    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) {
         palette.setColor(b->backgroundRole(), back);
         b->setAutoFillBackground(true);
     }
     b->setPalette(palette);
-    if (!spec.font.empty()) b->setFont(FontFromName(spec.font, b->font()));
-    setText(spec.text);
-    const HWND self = spec.hwnd;
+    if (!peerSpec.font.empty()) b->setFont(FontFromName(peerSpec.font, b->font()));
+    setText(peerSpec.text);
+    const HWND self = peerSpec.hwnd;
     QObject::connect(b, &QCheckBox::clicked, b, [this, self] {
         // The click toggled the box; it shows the layer's state until the layer says otherwise.
         box()->setChecked(checked_);

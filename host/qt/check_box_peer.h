@@ -10,7 +10,7 @@
 
 class CheckBoxPeer final : public QtPeer {
 public:
-    CheckBoxPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input);
+    CheckBoxPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input);
     void setText(const std::string& text) override;
     void setChecked(bool checked) override;
     QCheckBox* box() const;

@@ -72,17 +72,19 @@ private:
 
 }  // namespace
 
-EntryFieldPeer::EntryFieldPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
-    : QtPeer(spec.hwnd, new EntryWidget(*this, parent), input), store_(*lineEdit()), limit_(new ByteLimitValidator(lineEdit())) {
+EntryFieldPeer::EntryFieldPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
+    : QtPeer(peerSpec.hwnd, new EntryWidget(*this, parent), input),
+      store_(*lineEdit()),
+      limit_(new ByteLimitValidator(lineEdit())) {
     QLineEdit* e = lineEdit();
     e->setValidator(limit_);
-    e->setFrame((spec.style & ES_MARGIN) != 0);
+    e->setFrame((peerSpec.style & ES_MARGIN) != 0);
     QPalette palette = e->palette();
-    if (const QColor back = ColorFromRgb(spec.background); back.isValid()) palette.setColor(QPalette::Base, back);
-    if (const QColor fore = ColorFromRgb(spec.foreground); fore.isValid()) palette.setColor(QPalette::Text, fore);
+    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) palette.setColor(QPalette::Base, back);
+    if (const QColor fore = ColorFromRgb(peerSpec.foreground); fore.isValid()) palette.setColor(QPalette::Text, fore);
     e->setPalette(palette);
-    if (!spec.font.empty()) e->setFont(FontFromName(spec.font, e->font()));
-    if (!spec.text.empty()) setText(spec.text);
+    if (!peerSpec.font.empty()) e->setFont(FontFromName(peerSpec.font, e->font()));
+    if (!peerSpec.text.empty()) setText(peerSpec.text);
 }
 
 QLineEdit* EntryFieldPeer::lineEdit() const {

@@ -15,7 +15,7 @@ class ByteLimitValidator;
 
 class EntryFieldPeer final : public QtPeer {
 public:
-    EntryFieldPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input);
+    EntryFieldPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input);
 
     void setText(const std::string& text) override;
     pm::TextStore* textStore() override { return lineEdit() ? &store_ : nullptr; }

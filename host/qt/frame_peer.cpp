@@ -12,18 +12,18 @@
 
 namespace {
 
-bool HasDialogBorder(const pm::PeerSpec& spec) {
-    return (spec.frameFlags & FCF_DLGBORDER) || (spec.style & FS_DLGBORDER);
+bool HasDialogBorder(const pm::PeerSpec& peerSpec) {
+    return (peerSpec.frameFlags & FCF_DLGBORDER) || (peerSpec.style & FS_DLGBORDER);
 }
 
 // Without a title bar the window manager draws nothing, so a dialog border is ours to draw.
-bool PaintsOwnBorder(const pm::PeerSpec& spec) {
-    return spec.topLevel && HasDialogBorder(spec) && !(spec.frameFlags & FCF_TITLEBAR);
+bool PaintsOwnBorder(const pm::PeerSpec& peerSpec) {
+    return peerSpec.topLevel && HasDialogBorder(peerSpec) && !(peerSpec.frameFlags & FCF_TITLEBAR);
 }
 
-Qt::WindowFlags WindowFlagsOf(const pm::PeerSpec& spec) {
-    Qt::WindowFlags flags = HasDialogBorder(spec) ? Qt::Dialog : Qt::Window;
-    const ULONG fcf = spec.frameFlags;
+Qt::WindowFlags WindowFlagsOf(const pm::PeerSpec& peerSpec) {
+    Qt::WindowFlags flags = HasDialogBorder(peerSpec) ? Qt::Dialog : Qt::Window;
+    const ULONG fcf = peerSpec.frameFlags;
     if (!(fcf & FCF_TITLEBAR)) return flags | Qt::FramelessWindowHint;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (fcf & FCF_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -105,21 +105,21 @@ private:
 
 }  // namespace
 
-FramePeer::FramePeer(const pm::PeerSpec& spec, QWidget* parent, QWidget* owner, InputSink& input)
-    : QtPeer(spec.hwnd, new FrameWidget(*this, parent, PaintsOwnBorder(spec)), input),
-      topLevel_(spec.topLevel),
-      resizable_((spec.frameFlags & FCF_SIZEBORDER) != 0),
+FramePeer::FramePeer(const pm::PeerSpec& peerSpec, QWidget* parent, QWidget* owner, InputSink& input)
+    : QtPeer(peerSpec.hwnd, new FrameWidget(*this, parent, PaintsOwnBorder(peerSpec)), input),
+      topLevel_(peerSpec.topLevel),
+      resizable_((peerSpec.frameFlags & FCF_SIZEBORDER) != 0),
       owner_(owner),
       parentHeight_(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 0) {
     QWidget* w = widget();
-    if (topLevel_) w->setWindowFlags(WindowFlagsOf(spec));
-    if (const QColor back = ColorFromRgb(spec.background); back.isValid()) {
+    if (topLevel_) w->setWindowFlags(WindowFlagsOf(peerSpec));
+    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) {
         QPalette palette = w->palette();
         palette.setColor(QPalette::Window, back);
         w->setPalette(palette);
         w->setAutoFillBackground(true);
     }
-    setText(spec.text);
+    setText(peerSpec.text);
 }
 
 void FramePeer::place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) {

@@ -16,7 +16,7 @@
 class FramePeer final : public QtPeer {
 public:
     // owner: the window this one stays above (a dialog's owner), or null.
-    FramePeer(const pm::PeerSpec& spec, QWidget* parent, QWidget* owner, InputSink& input);
+    FramePeer(const pm::PeerSpec& peerSpec, QWidget* parent, QWidget* owner, InputSink& input);
 
     void place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) override;
     void setVisible(bool visible) override;

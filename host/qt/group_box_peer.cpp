@@ -2,12 +2,12 @@
 
 #include <QGroupBox>
 
-GroupBoxPeer::GroupBoxPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
-    : QtPeer(spec.hwnd, new QGroupBox(parent), input) {
+GroupBoxPeer::GroupBoxPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
+    : QtPeer(peerSpec.hwnd, new QGroupBox(parent), input) {
     // The controls it surrounds are its siblings, not its children.
     widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
     widget()->lower();
-    setText(spec.text);
+    setText(peerSpec.text);
 }
 
 void GroupBoxPeer::setText(const std::string& text) {

@@ -8,6 +8,6 @@
 
 class GroupBoxPeer final : public QtPeer {
 public:
-    GroupBoxPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input);
+    GroupBoxPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input);
     void setText(const std::string& text) override;
 };

@@ -49,12 +49,12 @@ private:
 
 }  // namespace
 
-MenuPeer::MenuPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
-    : QtPeer(spec.hwnd, new QMenuBar(parent), input), helpKeys_(new HelpKeyFilter(*this, widget())) {
+MenuPeer::MenuPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
+    : QtPeer(peerSpec.hwnd, new QMenuBar(parent), input), helpKeys_(new HelpKeyFilter(*this, widget())) {
     // The bar stays in its window even where the desktop offers a global menu.
     bar()->setNativeMenuBar(false);
     bar()->installEventFilter(helpKeys_);
-    for (const pm::MenuItem& item : spec.menu) addBarItem(item);
+    for (const pm::MenuItem& item : peerSpec.menu) addBarItem(item);
 }
 
 QMenuBar* MenuPeer::bar() const {

@@ -17,7 +17,7 @@ class QMenu;
 
 class MenuPeer final : public QtPeer {
 public:
-    MenuPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input);
+    MenuPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input);
 
     void setText(const std::string&) override {}
     void setItemAttr(USHORT id, USHORT attr) override;

@@ -92,21 +92,21 @@ private:
 
 }  // namespace
 
-MlePeer::MlePeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
-    : QtPeer(spec.hwnd, new MleWidget(*this, parent), input), store_(*edit()) {
+MlePeer::MlePeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
+    : QtPeer(peerSpec.hwnd, new MleWidget(*this, parent), input), store_(*edit()) {
     QPlainTextEdit* e = edit();
     e->setAccessibleName(QString::fromLatin1(kAccessibleName));
-    e->setFrameShape((spec.style & MLS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
-    e->setVerticalScrollBarPolicy((spec.style & MLS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    e->setHorizontalScrollBarPolicy((spec.style & MLS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setFrameShape((peerSpec.style & MLS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+    e->setVerticalScrollBarPolicy((peerSpec.style & MLS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy((peerSpec.style & MLS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     QPalette palette = e->palette();
-    if (const QColor back = ColorFromRgb(spec.background); back.isValid()) palette.setColor(QPalette::Base, back);
-    if (const QColor fore = ColorFromRgb(spec.foreground); fore.isValid()) palette.setColor(QPalette::Text, fore);
+    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) palette.setColor(QPalette::Base, back);
+    if (const QColor fore = ColorFromRgb(peerSpec.foreground); fore.isValid()) palette.setColor(QPalette::Text, fore);
     e->setPalette(palette);
-    if (!spec.font.empty()) e->setFont(FontFromName(spec.font, e->font()));
-    setReadOnly((spec.style & MLS_READONLY) != 0);
-    setWordWrap((spec.style & MLS_WORDWRAP) != 0);
-    if (!spec.text.empty()) setText(spec.text);
+    if (!peerSpec.font.empty()) e->setFont(FontFromName(peerSpec.font, e->font()));
+    setReadOnly((peerSpec.style & MLS_READONLY) != 0);
+    setWordWrap((peerSpec.style & MLS_WORDWRAP) != 0);
+    if (!peerSpec.text.empty()) setText(peerSpec.text);
 }
 
 QPlainTextEdit* MlePeer::edit() const {

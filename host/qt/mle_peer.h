@@ -14,7 +14,7 @@
 
 class MlePeer final : public QtPeer {
 public:
-    MlePeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input);
+    MlePeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input);
 
     void setText(const std::string& text) override;
     // None once the widget is gone, so the layer falls back to its own copy.

@@ -29,27 +29,28 @@ QWidget* OwnerWidget(HWND owner) {
 
 }  // namespace
 
-std::unique_ptr<pm::WindowPeer> CreateWidgetPeer(const pm::PeerSpec& spec, pm::WindowPeer* parent, InputSink& input) {
+std::unique_ptr<pm::WindowPeer> CreateWidgetPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent,
+                                                  InputSink& input) {
     auto* parentPeer = dynamic_cast<QtPeer*>(parent);
     QWidget* parentWidget = parentPeer ? parentPeer->widget() : nullptr;
-    if (!spec.topLevel && !parentWidget) return nullptr;
-    if (spec.topLevel) parentWidget = nullptr;
+    if (!peerSpec.topLevel && !parentWidget) return nullptr;
+    if (peerSpec.topLevel) parentWidget = nullptr;
 
-    const std::string_view windowClass = spec.windowClass;
+    const std::string_view windowClass = peerSpec.windowClass;
     if (windowClass == WC_FRAME)
-        return std::make_unique<FramePeer>(spec, parentWidget, OwnerWidget(spec.owner), input);
+        return std::make_unique<FramePeer>(peerSpec, parentWidget, OwnerWidget(peerSpec.owner), input);
     if (!parentWidget) return nullptr;  // controls live inside a window
-    if (windowClass == WC_MENU) return std::make_unique<MenuPeer>(spec, parentWidget, input);
-    if (windowClass == WC_MLE) return std::make_unique<MlePeer>(spec, parentWidget, input);
-    if (windowClass == WC_ENTRYFIELD) return std::make_unique<EntryFieldPeer>(spec, parentWidget, input);
+    if (windowClass == WC_MENU) return std::make_unique<MenuPeer>(peerSpec, parentWidget, input);
+    if (windowClass == WC_MLE) return std::make_unique<MlePeer>(peerSpec, parentWidget, input);
+    if (windowClass == WC_ENTRYFIELD) return std::make_unique<EntryFieldPeer>(peerSpec, parentWidget, input);
     if (windowClass == WC_BUTTON) {
-        if (IsCheckBox(spec.style)) return std::make_unique<CheckBoxPeer>(spec, parentWidget, input);
-        return std::make_unique<PushButtonPeer>(spec, parentWidget, input);
+        if (IsCheckBox(peerSpec.style)) return std::make_unique<CheckBoxPeer>(peerSpec, parentWidget, input);
+        return std::make_unique<PushButtonPeer>(peerSpec, parentWidget, input);
     }
     if (windowClass == WC_STATIC) {
-        if ((spec.style & kStaticKindMask) == SS_GROUPBOX)
-            return std::make_unique<GroupBoxPeer>(spec, parentWidget, input);
-        return std::make_unique<StaticTextPeer>(spec, parentWidget, input);
+        if ((peerSpec.style & kStaticKindMask) == SS_GROUPBOX)
+            return std::make_unique<GroupBoxPeer>(peerSpec, parentWidget, input);
+        return std::make_unique<StaticTextPeer>(peerSpec, parentWidget, input);
     }
     return nullptr;
 }

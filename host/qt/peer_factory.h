@@ -7,4 +7,5 @@
 #include "pm/host.h"
 
 // Null for a window that has nothing to show (no parent widget to live in).
-std::unique_ptr<pm::WindowPeer> CreateWidgetPeer(const pm::PeerSpec& spec, pm::WindowPeer* parent, InputSink& input);
+std::unique_ptr<pm::WindowPeer> CreateWidgetPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent,
+                                                  InputSink& input);

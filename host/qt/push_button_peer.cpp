@@ -12,26 +12,27 @@ constexpr int kBitmapMargin = 6;
 
 }  // namespace
 
-PushButtonPeer::PushButtonPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
-    : QtPeer(spec.hwnd, new QPushButton(parent), input), showsBitmap_((spec.style & BS_BITMAP) && spec.bitmap) {
+PushButtonPeer::PushButtonPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
+    : QtPeer(peerSpec.hwnd, new QPushButton(parent), input),
+      showsBitmap_((peerSpec.style & BS_BITMAP) && peerSpec.bitmap) {
     QPushButton* b = button();
-    b->setDefault((spec.style & BS_DEFAULT) != 0);
+    b->setDefault((peerSpec.style & BS_DEFAULT) != 0);
     b->setAutoDefault(false);
-    b->setFocusPolicy((spec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    b->setFocusPolicy((peerSpec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     QPalette palette = b->palette();
-    if (const QColor back = ColorFromRgb(spec.background); back.isValid()) palette.setColor(QPalette::Button, back);
-    if (const QColor fore = ColorFromRgb(spec.foreground); fore.isValid()) palette.setColor(QPalette::ButtonText, fore);
+    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) palette.setColor(QPalette::Button, back);
+    if (const QColor fore = ColorFromRgb(peerSpec.foreground); fore.isValid()) palette.setColor(QPalette::ButtonText, fore);
     b->setPalette(palette);
-    if (!spec.font.empty()) b->setFont(FontFromName(spec.font, b->font()));
+    if (!peerSpec.font.empty()) b->setFont(FontFromName(peerSpec.font, b->font()));
     if (showsBitmap_) {
         QPixmap picture;
-        picture.loadFromData(spec.bitmap->png.data(), static_cast<uint>(spec.bitmap->png.size()), "PNG");
+        picture.loadFromData(peerSpec.bitmap->png.data(), static_cast<uint>(peerSpec.bitmap->png.size()), "PNG");
         b->setIcon(QIcon(picture));
-        b->setAccessibleName(FromUtf8(spec.text));
+        b->setAccessibleName(FromUtf8(peerSpec.text));
     } else {
-        setText(spec.text);
+        setText(peerSpec.text);
     }
-    const HWND self = spec.hwnd;
+    const HWND self = peerSpec.hwnd;
     QObject::connect(b, &QPushButton::clicked, b, [this, self] {
         later([self](InputSink& sink) { sink.buttonClicked(self); });
     });

@@ -10,7 +10,7 @@
 
 class PushButtonPeer final : public QtPeer {
 public:
-    PushButtonPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input);
+    PushButtonPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input);
     void place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) override;
     void setText(const std::string& text) override;
     QPushButton* button() const;

@@ -110,8 +110,8 @@ public:
         menuBarHeight_.reset();
     }
 
-    std::unique_ptr<pm::WindowPeer> createPeer(const pm::PeerSpec& spec, pm::WindowPeer* parent) override {
-        return app_ ? CreateWidgetPeer(spec, parent, input_) : nullptr;
+    std::unique_ptr<pm::WindowPeer> createPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent) override {
+        return app_ ? CreateWidgetPeer(peerSpec, parent, input_) : nullptr;
     }
 
     void waitForInput() override {

@@ -12,20 +12,20 @@ Qt::Alignment AlignmentOf(ULONG style) {
 
 }  // namespace
 
-StaticTextPeer::StaticTextPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input)
-    : QtPeer(spec.hwnd, new QLabel(parent), input) {
+StaticTextPeer::StaticTextPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
+    : QtPeer(peerSpec.hwnd, new QLabel(parent), input) {
     QLabel* l = label();
     l->setTextFormat(Qt::PlainText);
-    l->setAlignment(AlignmentOf(spec.style));
+    l->setAlignment(AlignmentOf(peerSpec.style));
     QPalette palette = l->palette();
-    if (const QColor fore = ColorFromRgb(spec.foreground); fore.isValid()) palette.setColor(QPalette::WindowText, fore);
-    if (const QColor back = ColorFromRgb(spec.background); back.isValid()) {
+    if (const QColor fore = ColorFromRgb(peerSpec.foreground); fore.isValid()) palette.setColor(QPalette::WindowText, fore);
+    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) {
         palette.setColor(QPalette::Window, back);
         l->setAutoFillBackground(true);
     }
     l->setPalette(palette);
-    if (!spec.font.empty()) l->setFont(FontFromName(spec.font, l->font()));
-    setText(spec.text);
+    if (!peerSpec.font.empty()) l->setFont(FontFromName(peerSpec.font, l->font()));
+    setText(peerSpec.text);
 }
 
 QLabel* StaticTextPeer::label() const {

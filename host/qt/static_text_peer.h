@@ -11,7 +11,7 @@
 
 class StaticTextPeer final : public QtPeer {
 public:
-    StaticTextPeer(const pm::PeerSpec& spec, QWidget* parent, InputSink& input);
+    StaticTextPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input);
     void setText(const std::string& text) override;
     QLabel* label() const;
 };

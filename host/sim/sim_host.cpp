@@ -81,8 +81,8 @@ void SimHost::stop() {
     ++stops;
 }
 
-std::unique_ptr<pm::WindowPeer> SimHost::createPeer(const pm::PeerSpec& spec, pm::WindowPeer* parent) {
-    return std::make_unique<SimPeer>(*this, spec, static_cast<SimPeer*>(parent));
+std::unique_ptr<pm::WindowPeer> SimHost::createPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent) {
+    return std::make_unique<SimPeer>(*this, peerSpec, static_cast<SimPeer*>(parent));
 }
 
 void SimHost::waitForInput() {

@@ -35,7 +35,7 @@ struct NativeRect {
 // One window's peer. Tests read the fields; the layer calls the overrides.
 class SimPeer final : public pm::WindowPeer {
 public:
-    SimPeer(SimHost& host, const pm::PeerSpec& spec, SimPeer* parent);
+    SimPeer(SimHost& host, const pm::PeerSpec& peerSpec, SimPeer* parent);
     ~SimPeer() override;
     SimPeer(const SimPeer&) = delete;
     SimPeer& operator=(const SimPeer&) = delete;
@@ -159,7 +159,7 @@ public:
     // ---- pm::Host
     bool start() override;
     void stop() override;
-    std::unique_ptr<pm::WindowPeer> createPeer(const pm::PeerSpec& spec, pm::WindowPeer* parent) override;
+    std::unique_ptr<pm::WindowPeer> createPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent) override;
     void waitForInput() override;
     void wake() override { ++wakes; }
     SIZEL screenSize() override { return screen; }

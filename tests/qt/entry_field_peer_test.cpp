@@ -17,14 +17,14 @@ class EntryFieldPeerTest : public ::testing::Test {
 protected:
     RecordingSink sink;
     QWidget dialog;
-    EntryFieldPeer field{Spec(), &dialog, sink};
+    EntryFieldPeer field{FieldPeerSpec(), &dialog, sink};
 
-    static pm::PeerSpec Spec() {
-        pm::PeerSpec spec;
-        spec.hwnd = kField;
-        spec.windowClass = WC_ENTRYFIELD;
-        spec.style = WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL;
-        return spec;
+    static pm::PeerSpec FieldPeerSpec() {
+        pm::PeerSpec peerSpec;
+        peerSpec.hwnd = kField;
+        peerSpec.windowClass = WC_ENTRYFIELD;
+        peerSpec.style = WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL;
+        return peerSpec;
     }
 
     void type(int key, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {

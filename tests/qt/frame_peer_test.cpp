@@ -17,14 +17,14 @@ constexpr HWND kFrame = 0x101;
 constexpr HWND kClient = 0x102;
 constexpr LONG kScreenHeight = 768;
 
-pm::PeerSpec FrameSpec(HWND hwnd, bool topLevel, ULONG frameFlags) {
-    pm::PeerSpec spec;
-    spec.hwnd = hwnd;
-    spec.windowClass = WC_FRAME;
-    spec.frameFlags = frameFlags;
-    spec.topLevel = topLevel;
-    spec.text = "Parvane ver. 1.01";
-    return spec;
+pm::PeerSpec FramePeerSpec(HWND hwnd, bool topLevel, ULONG frameFlags) {
+    pm::PeerSpec peerSpec;
+    peerSpec.hwnd = hwnd;
+    peerSpec.windowClass = WC_FRAME;
+    peerSpec.frameFlags = frameFlags;
+    peerSpec.topLevel = topLevel;
+    peerSpec.text = "Parvane ver. 1.01";
+    return peerSpec;
 }
 
 // A state change may move the window too; only the state reports matter here.
@@ -38,7 +38,7 @@ std::vector<std::string> StateReports(const std::vector<std::string>& reports) {
 class FramePeerTest : public ::testing::Test {
 protected:
     RecordingSink sink;
-    FramePeer frame{FrameSpec(kFrame, true, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER), nullptr, nullptr, sink};
+    FramePeer frame{FramePeerSpec(kFrame, true, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER), nullptr, nullptr, sink};
 
     void SetUp() override {
         frame.place(100, 50, 300, 200, kScreenHeight);
@@ -52,7 +52,7 @@ TEST_F(FramePeerTest, PlacementFlipsYWithTheParentsHeight) {
     EXPECT_EQ(frame.widget()->geometry(), QRect(10, kScreenHeight - 320, 400, 300));
     EXPECT_EQ(frame.widget()->windowTitle(), QStringLiteral("Parvane ver. 1.01"));
 
-    FramePeer client(FrameSpec(kClient, false, FCF_NOBYTEALIGN), frame.widget(), nullptr, sink);
+    FramePeer client(FramePeerSpec(kClient, false, FCF_NOBYTEALIGN), frame.widget(), nullptr, sink);
     client.place(0, 0, 400, 280, 300);  // the client area under a 20 pixel menu
     EXPECT_EQ(client.widget()->geometry(), QRect(0, 20, 400, 280));
     EXPECT_TRUE(sink.take().empty());
@@ -63,7 +63,7 @@ TEST_F(FramePeerTest, TheLayersOwnPlacementsAreNotReportedBack) {
     frame.place(200, 100, 520, 400, kScreenHeight);
     EXPECT_TRUE(sink.take().empty());
 
-    FramePeer fixed(FrameSpec(0x103, true, FCF_TITLEBAR | FCF_DLGBORDER), nullptr, nullptr, sink);
+    FramePeer fixed(FramePeerSpec(0x103, true, FCF_TITLEBAR | FCF_DLGBORDER), nullptr, nullptr, sink);
     fixed.place(10, 10, 200, 100, kScreenHeight);
     fixed.setVisible(true);
     fixed.place(30, 40, 250, 120, kScreenHeight);  // a new fixed size, then the move
@@ -99,11 +99,11 @@ TEST_F(FramePeerTest, ClosingAsksTheLayerAndKeepsTheWindow) {
 
 TEST(FramePeerLook, DecorationsFollowTheFrameFlags) {
     RecordingSink sink;
-    FramePeer about(FrameSpec(1, true, FCF_DLGBORDER | FCF_NOBYTEALIGN | FCF_ICON), nullptr, nullptr, sink);
+    FramePeer about(FramePeerSpec(1, true, FCF_DLGBORDER | FCF_NOBYTEALIGN | FCF_ICON), nullptr, nullptr, sink);
     EXPECT_TRUE(about.widget()->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(about.widget()->windowType(), Qt::Dialog);
 
-    FramePeer main(FrameSpec(2, true, 0x583F), nullptr, nullptr, sink);
+    FramePeer main(FramePeerSpec(2, true, 0x583F), nullptr, nullptr, sink);
     const Qt::WindowFlags flags = main.widget()->windowFlags();
     EXPECT_EQ(main.widget()->windowType(), Qt::Window);
     EXPECT_FALSE(flags & Qt::FramelessWindowHint);
@@ -117,11 +117,11 @@ TEST(FramePeerLook, DecorationsFollowTheFrameFlags) {
 namespace {
 
 TEST_F(FramePeerTest, KeysNoControlTookAreTheDialogsWithTheFocusedWindow) {
-    pm::PeerSpec editSpec;
-    editSpec.hwnd = 0x104;
-    editSpec.windowClass = WC_MLE;
-    editSpec.style = WS_VISIBLE | MLS_READONLY;
-    MlePeer edit(editSpec, frame.widget(), sink);
+    pm::PeerSpec editPeerSpec;
+    editPeerSpec.hwnd = 0x104;
+    editPeerSpec.windowClass = WC_MLE;
+    editPeerSpec.style = WS_VISIBLE | MLS_READONLY;
+    MlePeer edit(editPeerSpec, frame.widget(), sink);
     edit.place(0, 0, 300, 200, 200);
     edit.setVisible(true);
     frame.widget()->activateWindow();

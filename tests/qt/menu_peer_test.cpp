@@ -15,24 +15,24 @@ namespace {
 constexpr HWND kMenu = 0x200;
 constexpr USHORT kSubmenu = MIS_TEXT | MIS_SUBMENU;
 
-pm::PeerSpec MenuSpec() {
-    pm::PeerSpec spec;
-    spec.hwnd = kMenu;
-    spec.windowClass = WC_MENU;
-    spec.id = FID_MENU;
-    spec.menu = {
+pm::PeerSpec MenuPeerSpec() {
+    pm::PeerSpec peerSpec;
+    peerSpec.hwnd = kMenu;
+    peerSpec.windowClass = WC_MENU;
+    peerSpec.id = FID_MENU;
+    peerSpec.menu = {
         {256, "~Options", kSubmenu, 0, {{257, "~Print", MIS_TEXT, 0, {}}, {269, "Cl~ear Clipboard & PRVN", MIS_TEXT, 0, {}}}},
         {259, "~Settings", kSubmenu, 0, {{261, "~Read Only", MIS_TEXT, MIA_CHECKED, {}}, {262, "~WordWrap", MIS_TEXT, MIA_DISABLED, {}}}},
         {260, "~About", kSubmenu, 0, {}},
     };
-    return spec;
+    return peerSpec;
 }
 
 class MenuPeerTest : public ::testing::Test {
 protected:
     RecordingSink sink;
     QWidget frame;
-    MenuPeer menu{MenuSpec(), &frame, sink};
+    MenuPeer menu{MenuPeerSpec(), &frame, sink};
 };
 
 TEST(Mnemonic, TildeMarksTheLetterAndAmpersandStaysLiteral) {

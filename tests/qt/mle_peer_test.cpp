@@ -18,15 +18,15 @@ class MlePeerTest : public ::testing::Test {
 protected:
     RecordingSink sink;
     QWidget dialog;
-    MlePeer mle{Spec(), &dialog, sink};
+    MlePeer mle{MlePeerSpec(), &dialog, sink};
 
-    static pm::PeerSpec Spec() {
-        pm::PeerSpec spec;
-        spec.hwnd = kEdit;
-        spec.windowClass = WC_MLE;
-        spec.style = WS_VISIBLE | WS_TABSTOP | MLS_HSCROLL | MLS_VSCROLL;
-        spec.background = 0xFFFFFF;
-        return spec;
+    static pm::PeerSpec MlePeerSpec() {
+        pm::PeerSpec peerSpec;
+        peerSpec.hwnd = kEdit;
+        peerSpec.windowClass = WC_MLE;
+        peerSpec.style = WS_VISIBLE | WS_TABSTOP | MLS_HSCROLL | MLS_VSCROLL;
+        peerSpec.background = 0xFFFFFF;
+        return peerSpec;
     }
 
     void press(int key, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {
