@@ -1,20 +1,15 @@
 #include "host/qt/check_box_peer.h"
 
 #include "host/qt/mnemonic.h"
-#include "host/qt/pres_font.h"
+#include "host/qt/presentation.h"
 
 CheckBoxPeer::CheckBoxPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
     : QtPeer(peerSpec.hwnd, new QCheckBox(parent), input) {
     QCheckBox* b = box();
     b->setFocusPolicy((peerSpec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-    QPalette palette = b->palette();
-    if (const QColor fore = ColorFromRgb(peerSpec.foreground); fore.isValid()) palette.setColor(QPalette::WindowText, fore);
-    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) {
-        palette.setColor(b->backgroundRole(), back);
-        b->setAutoFillBackground(true);
-    }
-    b->setPalette(palette);
-    if (!peerSpec.font.empty()) b->setFont(FontFromName(peerSpec.font, b->font()));
+    // The style draws a check box's label in WindowText, not in ButtonText.
+    ApplyPresentation(*b, peerSpec,
+                      {.foreground = QPalette::WindowText, .background = QPalette::Button, .fillsBackground = true});
     setText(peerSpec.text);
     const HWND self = peerSpec.hwnd;
     QObject::connect(b, &QCheckBox::clicked, b, [this, self] {

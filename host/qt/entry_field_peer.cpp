@@ -6,7 +6,7 @@
 
 #include "host/qt/edit_menu.h"
 #include "host/qt/layer_text.h"
-#include "host/qt/pres_font.h"
+#include "host/qt/presentation.h"
 
 // Refuses any edit by the user that would make the text longer than the limit
 // in bytes; typing, pasting and dropping all pass through it.
@@ -79,11 +79,7 @@ EntryFieldPeer::EntryFieldPeer(const pm::PeerSpec& peerSpec, QWidget* parent, In
     QLineEdit* e = lineEdit();
     e->setValidator(limit_);
     e->setFrame((peerSpec.style & ES_MARGIN) != 0);
-    QPalette palette = e->palette();
-    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) palette.setColor(QPalette::Base, back);
-    if (const QColor fore = ColorFromRgb(peerSpec.foreground); fore.isValid()) palette.setColor(QPalette::Text, fore);
-    e->setPalette(palette);
-    if (!peerSpec.font.empty()) e->setFont(FontFromName(peerSpec.font, e->font()));
+    ApplyPresentation(*e, peerSpec, kEditColorRoles);
     if (!peerSpec.text.empty()) setText(peerSpec.text);
 }
 

@@ -7,7 +7,7 @@
 
 #include "host/qt/edit_menu.h"
 #include "host/qt/layer_text.h"
-#include "host/qt/pres_font.h"
+#include "host/qt/presentation.h"
 
 namespace {
 
@@ -99,11 +99,7 @@ MlePeer::MlePeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input
     e->setFrameShape((peerSpec.style & MLS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     e->setVerticalScrollBarPolicy((peerSpec.style & MLS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     e->setHorizontalScrollBarPolicy((peerSpec.style & MLS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    QPalette palette = e->palette();
-    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) palette.setColor(QPalette::Base, back);
-    if (const QColor fore = ColorFromRgb(peerSpec.foreground); fore.isValid()) palette.setColor(QPalette::Text, fore);
-    e->setPalette(palette);
-    if (!peerSpec.font.empty()) e->setFont(FontFromName(peerSpec.font, e->font()));
+    ApplyPresentation(*e, peerSpec, kEditColorRoles);
     setReadOnly((peerSpec.style & MLS_READONLY) != 0);
     setWordWrap((peerSpec.style & MLS_WORDWRAP) != 0);
     if (!peerSpec.text.empty()) setText(peerSpec.text);

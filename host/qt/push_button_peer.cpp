@@ -3,7 +3,7 @@
 #include <QPixmap>
 
 #include "host/qt/mnemonic.h"
-#include "host/qt/pres_font.h"
+#include "host/qt/presentation.h"
 
 namespace {
 
@@ -19,11 +19,8 @@ PushButtonPeer::PushButtonPeer(const pm::PeerSpec& peerSpec, QWidget* parent, In
     b->setDefault((peerSpec.style & BS_DEFAULT) != 0);
     b->setAutoDefault(false);
     b->setFocusPolicy((peerSpec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-    QPalette palette = b->palette();
-    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) palette.setColor(QPalette::Button, back);
-    if (const QColor fore = ColorFromRgb(peerSpec.foreground); fore.isValid()) palette.setColor(QPalette::ButtonText, fore);
-    b->setPalette(palette);
-    if (!peerSpec.font.empty()) b->setFont(FontFromName(peerSpec.font, b->font()));
+    ApplyPresentation(*b, peerSpec,
+                      {.foreground = QPalette::ButtonText, .background = QPalette::Button, .fillsBackground = false});
     if (showsBitmap_) {
         QPixmap picture;
         picture.loadFromData(peerSpec.bitmap->png.data(), static_cast<uint>(peerSpec.bitmap->png.size()), "PNG");

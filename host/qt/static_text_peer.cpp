@@ -1,6 +1,6 @@
 #include "host/qt/static_text_peer.h"
 
-#include "host/qt/pres_font.h"
+#include "host/qt/presentation.h"
 
 namespace {
 
@@ -17,14 +17,8 @@ StaticTextPeer::StaticTextPeer(const pm::PeerSpec& peerSpec, QWidget* parent, In
     QLabel* l = label();
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(AlignmentOf(peerSpec.style));
-    QPalette palette = l->palette();
-    if (const QColor fore = ColorFromRgb(peerSpec.foreground); fore.isValid()) palette.setColor(QPalette::WindowText, fore);
-    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) {
-        palette.setColor(QPalette::Window, back);
-        l->setAutoFillBackground(true);
-    }
-    l->setPalette(palette);
-    if (!peerSpec.font.empty()) l->setFont(FontFromName(peerSpec.font, l->font()));
+    ApplyPresentation(*l, peerSpec,
+                      {.foreground = QPalette::WindowText, .background = QPalette::Window, .fillsBackground = true});
     setText(peerSpec.text);
 }
 

@@ -1,0 +1,24 @@
+// A window's presentation parameters on its widget: the layer's colours in the
+// palette roles the widget paints with, and its font. What the layer leaves
+// unset stays the widget's own.
+#pragma once
+
+#include <QPalette>
+
+#include "pm/host.h"
+
+class QWidget;
+
+struct ColorRoles {
+    QPalette::ColorRole foreground;
+    QPalette::ColorRole background;
+    // A widget that paints no panel of its own (a label, a check box) shows a
+    // background colour only when it fills its background.
+    bool fillsBackground;
+};
+
+// Both edits paint their panel in Base and their text in Text.
+inline constexpr ColorRoles kEditColorRoles{.foreground = QPalette::Text, .background = QPalette::Base,
+                                            .fillsBackground = false};
+
+void ApplyPresentation(QWidget& widget, const pm::PeerSpec& peerSpec, const ColorRoles& roles);
