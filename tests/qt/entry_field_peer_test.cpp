@@ -1,41 +1,26 @@
 // The entry field: its selection in layer bytes, its clipboard keys through the
 // layer, and a byte limit on what the user types.
-#include <QApplication>
-#include <QKeyEvent>
-#include <QWidget>
-
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "edit_peer_fixture.h"
 #include "host/qt/entry_field_peer.h"
-#include "recording_sink.h"
 
 namespace {
 
 constexpr HWND kField = 0x400;
 
-class EntryFieldPeerTest : public ::testing::Test {
+class EntryFieldPeerTest : public EditPeerTest<EntryFieldPeer> {
 protected:
-    RecordingSink sink;
-    QWidget dialog;
-    EntryFieldPeer field{FieldPeerSpec(), &dialog, sink};
-
-    static pm::PeerSpec FieldPeerSpec() {
-        pm::PeerSpec peerSpec;
-        peerSpec.hwnd = kField;
-        peerSpec.windowClass = WC_ENTRYFIELD;
-        peerSpec.style = WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL;
-        return peerSpec;
-    }
-
-    void type(int key, Qt::KeyboardModifiers modifiers, const QString& text = QString()) {
-        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(field.lineEdit(), &down);
-    }
+    EntryFieldPeerTest()
+        : EditPeerTest(EditPeerSpec(kField, WC_ENTRYFIELD, WS_VISIBLE | WS_TABSTOP | ES_MARGIN | ES_AUTOSCROLL)) {}
 };
 
 TEST_F(EntryFieldPeerTest, SelectionRoundTripsInBytesWithTheCursorAtEitherEnd) {
-    field.setText("C:\\\xC3\xA9t\xC3\xA9.txt");  // "C:\été.txt"
-    pm::TextStore& store = *field.textStore();
+    peer.setText("C:\\\xC3\xA9t\xC3\xA9.txt");  // "C:\été.txt"
+    pm::TextStore& store = *peer.textStore();
     store.select(3, 8);
     EXPECT_EQ(store.anchor(), 3u);
     EXPECT_EQ(store.cursor(), 8u);
@@ -48,25 +33,25 @@ TEST_F(EntryFieldPeerTest, SelectionRoundTripsInBytesWithTheCursorAtEitherEnd) {
 }
 
 TEST_F(EntryFieldPeerTest, ClipboardKeysAreTheLayersMessages) {
-    field.setText("name");
-    field.textStore()->select(0, 4);
-    type(Qt::Key_C, Qt::ControlModifier);
-    type(Qt::Key_X, Qt::ControlModifier);
-    type(Qt::Key_V, Qt::ControlModifier);
+    peer.setText("name");
+    peer.textStore()->select(0, 4);
+    press(Qt::Key_C, Qt::ControlModifier);
+    press(Qt::Key_X, Qt::ControlModifier);
+    press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(sink.take(), (std::vector<std::string>{"edit 1024 " + std::to_string(EM_COPY),
                                                      "edit 1024 " + std::to_string(EM_CUT),
                                                      "edit 1024 " + std::to_string(EM_PASTE)}));
-    EXPECT_EQ(field.textStore()->text(), "name");
+    EXPECT_EQ(text(), "name");
 }
 
 TEST_F(EntryFieldPeerTest, TypingStopsAtTheLimitInBytes) {
-    field.setTextLimit(3);
-    field.setText("a");
-    field.lineEdit()->end(false);
-    type(Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00E9"));
-    type(Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00E9"));  // would make five bytes
-    type(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));            // would make four
-    EXPECT_EQ(field.textStore()->text(), "a\xC3\xA9");
+    peer.setTextLimit(3);
+    peer.setText("a");
+    peer.lineEdit()->end(false);
+    press(Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00E9"));
+    press(Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00E9"));  // would make five bytes
+    press(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));            // would make four
+    EXPECT_EQ(text(), "a\xC3\xA9");
 }
 
 }  // namespace
