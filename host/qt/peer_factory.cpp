@@ -22,11 +22,6 @@ bool IsCheckBox(ULONG style) {
     return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX;
 }
 
-QWidget* OwnerWidget(HWND owner) {
-    if (owner == NULLHANDLE || owner == HWND_DESKTOP || owner == HWND_OBJECT) return nullptr;
-    return WidgetOf(owner);
-}
-
 }  // namespace
 
 std::unique_ptr<pm::WindowPeer> CreateWidgetPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent,
@@ -38,7 +33,7 @@ std::unique_ptr<pm::WindowPeer> CreateWidgetPeer(const pm::PeerSpec& peerSpec, p
 
     const std::string_view windowClass = peerSpec.windowClass;
     if (windowClass == WC_FRAME)
-        return std::make_unique<FramePeer>(peerSpec, parentWidget, OwnerWidget(peerSpec.owner), input);
+        return std::make_unique<FramePeer>(peerSpec, parentWidget, WidgetOf(peerSpec.owner), input);
     if (!parentWidget) return nullptr;  // controls live inside a window
     if (windowClass == WC_MENU) return std::make_unique<MenuPeer>(peerSpec, parentWidget, input);
     if (windowClass == WC_MLE) return std::make_unique<MlePeer>(peerSpec, parentWidget, input);
