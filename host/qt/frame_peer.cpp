@@ -154,8 +154,9 @@ void FramePeer::setText(const std::string& text) {
 
 void FramePeer::setWindowState(ULONG state) {
     if (!widget() || !topLevel_) return;
-    knownState_ = LayerStateOf(QtStateOf(state));
-    widget()->setWindowState(QtStateOf(state));
+    const Qt::WindowStates states = QtStateOf(state);
+    knownState_ = LayerStateOf(states);
+    widget()->setWindowState(states);
 }
 
 void FramePeer::activate() {

@@ -1,7 +1,5 @@
 #include "host/qt/help_window.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStringList>
 
 namespace {
