@@ -96,10 +96,7 @@ void MenuPeer::addBarItem(const pm::MenuItem& item) {
     }
     // An empty pull-down: selecting it, by mouse or by its letter, is its opening.
     keep(action, item);
-    const HWND menu = hwnd();
-    const USHORT id = item.id;
-    QObject::connect(action, &QAction::triggered, action,
-                     [this, menu, id] { later([menu, id](InputSink& sink) { sink.menuOpened(menu, id); }); });
+    QObject::connect(action, &QAction::triggered, action, [this, id = item.id] { reportOpened(id); });
 }
 
 void MenuPeer::fill(QMenu* menu, const std::vector<pm::MenuItem>& items) {
@@ -115,26 +112,31 @@ void MenuPeer::fill(QMenu* menu, const std::vector<pm::MenuItem>& items) {
 
 void MenuPeer::watch(QMenu* pullDown, const pm::MenuItem& item) {
     keep(pullDown->menuAction(), item);
-    const HWND menu = hwnd();
-    const USHORT id = item.id;
-    QObject::connect(pullDown, &QMenu::aboutToShow, pullDown,
-                     [this, menu, id] { later([menu, id](InputSink& sink) { sink.menuOpened(menu, id); }); });
+    QObject::connect(pullDown, &QMenu::aboutToShow, pullDown, [this, id = item.id] { reportOpened(id); });
     pullDown->installEventFilter(helpKeys_);
     fill(pullDown, item.submenu);
 }
 
 void MenuPeer::addChoice(QAction* action, const pm::MenuItem& item) {
     keep(action, item);
-    const HWND menu = hwnd();
-    const USHORT id = item.id;
-    QObject::connect(action, &QAction::triggered, action, [this, action, menu, id] {
+    QObject::connect(action, &QAction::triggered, action, [this, action, id = item.id] {
         // Choosing toggled a checkable action; it shows the layer's attributes again.
         ShowAttr(action, items_[id].attr);
-        later([menu, id](InputSink& sink) { sink.menuItemChosen(menu, id); });
+        reportChosen(id);
     });
 }
 
 void MenuPeer::keep(QAction* action, const pm::MenuItem& item) {
     items_[item.id] = Item{action, item.attr};
     ShowAttr(action, item.attr);
+}
+
+void MenuPeer::reportOpened(USHORT id) const {
+    const HWND menu = hwnd();
+    later([menu, id](InputSink& sink) { sink.menuOpened(menu, id); });
+}
+
+void MenuPeer::reportChosen(USHORT id) const {
+    const HWND menu = hwnd();
+    later([menu, id](InputSink& sink) { sink.menuItemChosen(menu, id); });
 }

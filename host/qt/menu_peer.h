@@ -38,6 +38,8 @@ private:
     void watch(QMenu* pullDown, const pm::MenuItem& item);
     void addChoice(QAction* action, const pm::MenuItem& item);
     void keep(QAction* action, const pm::MenuItem& item);
+    void reportOpened(USHORT id) const;
+    void reportChosen(USHORT id) const;
 
     std::map<USHORT, Item> items_;
     QObject* helpKeys_;
