@@ -112,10 +112,6 @@ TEST(FramePeerLook, DecorationsFollowTheFrameFlags) {
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(FramePeerTest, KeysNoControlTookAreTheDialogsWithTheFocusedWindow) {
     pm::PeerSpec editPeerSpec;
     editPeerSpec.hwnd = 0x104;
