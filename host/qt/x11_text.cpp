@@ -1,4 +1,5 @@
 #include "x11_text.h"
+#include "utf8.h"
 
 namespace x11text {
 namespace {
@@ -29,30 +30,12 @@ char32_t nextCodePoint(std::string_view bytes, std::size_t& pos) {
     return cp;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::string utf8FromLatin1(std::string_view latin1) {
     std::string out;
     out.reserve(latin1.size());
-    for (const char c : latin1) appendUtf8(out, static_cast<unsigned char>(c));
+    for (const char c : latin1) AppendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 
@@ -86,7 +69,7 @@ std::string sanitizedUtf8(std::string_view bytes) {
     out.reserve(bytes.size() + 8);
     for (std::size_t pos = 0; pos < bytes.size();) {
         const char32_t cp = nextCodePoint(bytes, pos);
-        appendUtf8(out, cp == kInvalid ? char32_t{0xFFFD} : cp);
+        AppendUtf8(out, cp == kInvalid ? char32_t{0xFFFD} : cp);
     }
     return out;
 }
