@@ -50,12 +50,21 @@ std::size_t RunEditClipboard(HWND edit, MleText& text, EditClipboard what) {
 namespace pm::input {
 
 // The user's clipboard keys reach the edit as the program's messages would,
-// so a subclass sees them too.
+// so a subclass sees them too. In a read-only edit the user can only copy;
+// the program's own messages still change it.
 void EditCommand(HWND edit, ULONG msg) {
+    if (FindWindow(edit) == nullptr) return;
     switch (msg) {
-    case MLM_COPY: case MLM_CUT: case MLM_PASTE:
-    case EM_COPY: case EM_CUT: case EM_PASTE:
-        if (FindWindow(edit) != nullptr) WinSendMsg(edit, msg, MPVOID, MPVOID);
+    case MLM_CUT:
+    case MLM_PASTE:
+        if (WinSendMsg(edit, MLM_QUERYREADONLY, MPVOID, MPVOID) != nullptr) return;
+        WinSendMsg(edit, msg, MPVOID, MPVOID);
+        return;
+    case MLM_COPY:
+    case EM_COPY:
+    case EM_CUT:
+    case EM_PASTE:
+        WinSendMsg(edit, msg, MPVOID, MPVOID);
         return;
     default:
         return;

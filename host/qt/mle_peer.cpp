@@ -30,7 +30,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* key) override {
         if (const EditAction action = ClipboardKeyAction(*key); action != EditAction::None) {
-            if (action == EditAction::Copy || !isReadOnly()) peer_.reportClipboardKey(MessageOf(action));
+            peer_.reportClipboardKey(MessageOf(action));
             key->accept();
             return;
         }

@@ -46,16 +46,6 @@ TEST_F(MlePeerTest, ClipboardKeysAreTheLayersMessages) {
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("system"));
 }
 
-TEST_F(MlePeerTest, ReadOnlyStillCopiesButNeitherCutsNorPastes) {
-    peer.setText("abc");
-    peer.setReadOnly(true);
-    peer.textStore()->select(0, 3);
-    press(Qt::Key_X, Qt::ControlModifier);
-    press(Qt::Key_V, Qt::ControlModifier);
-    press(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(sink.take(), std::vector<std::string>{"edit 768 " + std::to_string(MLM_COPY)});
-}
-
 TEST_F(MlePeerTest, TypingStopsAtTheLimitInBytes) {
     peer.setText("ab");
     peer.setTextLimit(4);

@@ -96,6 +96,24 @@ struct PasteCase {
     ULONG wantCursor;
 };
 
+TEST_F(MleClipboardTest, TheUsersKeysInAReadOnlyEditOnlyCopy) {
+    pm::input::ClipboardChanged(std::string("other"));
+    WinSetWindowText(edit, "abc");
+    Send(MLM_SETREADONLY, TRUE);
+    Send(MLM_SETSEL, 0, 3);
+    pm::input::EditCommand(edit, MLM_CUT);
+    pm::input::EditCommand(edit, MLM_PASTE);
+    EXPECT_EQ(Text(), "abc");
+    EXPECT_EQ(Clipboard(), "other");
+
+    pm::input::EditCommand(edit, MLM_COPY);
+    EXPECT_EQ(Clipboard(), "abc");
+
+    Send(MLM_SETSEL, 3, 3);
+    Send(MLM_PASTE);
+    EXPECT_EQ(Text(), "abcabc") << "the program's own paste still goes in";
+}
+
 TEST_F(MleClipboardTest, PasteReplacesTheSelectionOrGoesInAtTheCursor) {
     const std::vector<PasteCase> cases = {
         {"over a selection", "there", "hello world", 6, 11, "hello there", 11},
