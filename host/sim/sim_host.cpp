@@ -27,8 +27,8 @@ auto* FindItem(Items& items, USHORT id) {
 // ------------------------------------------------------------------ peers
 
 SimPeer::SimPeer(SimHost& host, const pm::PeerSpec& created, SimPeer* parentPeer)
-    : spec(created), parent(parentPeer), text(created.text), menu(created.menu), host_(&host) {
-    if (IsEdit(spec.windowClass)) store.emplace();
+    : peerSpec(created), parent(parentPeer), text(created.text), menu(created.menu), host_(&host) {
+    if (IsEdit(peerSpec.windowClass)) store.emplace();
     host.peers_.push_back(this);
 }
 
@@ -36,7 +36,7 @@ SimPeer::~SimPeer() {
     if (!host_) return;
     auto& peers = host_->peers_;
     peers.erase(std::remove(peers.begin(), peers.end(), this), peers.end());
-    if (host_->peerFocus_ == spec.hwnd) host_->peerFocus_ = NULLHANDLE;
+    if (host_->peerFocus_ == peerSpec.hwnd) host_->peerFocus_ = NULLHANDLE;
 }
 
 void SimPeer::place(LONG newX, LONG newY, LONG newCx, LONG newCy, LONG parentHeight) {
@@ -49,7 +49,7 @@ void SimPeer::place(LONG newX, LONG newY, LONG newCx, LONG newCy, LONG parentHei
 }
 
 void SimPeer::setFocus() {
-    if (host_) host_->peerFocus_ = spec.hwnd;
+    if (host_) host_->peerFocus_ = peerSpec.hwnd;
 }
 
 void SimPeer::setItemAttr(USHORT id, USHORT attr) {
@@ -111,7 +111,7 @@ void SimHost::showHelp(const std::string& windowTitle, const pm::HelpPanel& pane
 
 std::vector<HWND> SimHost::windows() const {
     std::vector<HWND> all;
-    for (auto it = peers_.rbegin(); it != peers_.rend(); ++it) all.push_back((*it)->spec.hwnd);
+    for (auto it = peers_.rbegin(); it != peers_.rend(); ++it) all.push_back((*it)->peerSpec.hwnd);
     return all;
 }
 
@@ -125,7 +125,7 @@ HWND SimHost::windowById(USHORT id, HWND parent) const {
 
 HWND SimHost::windowByClass(std::string_view windowClass) const {
     for (HWND hwnd : windows())
-        if (peer(hwnd)->spec.windowClass == windowClass) return hwnd;
+        if (peer(hwnd)->peerSpec.windowClass == windowClass) return hwnd;
     return NULLHANDLE;
 }
 
@@ -137,14 +137,14 @@ HWND SimHost::windowByTitle(std::string_view title) const {
 
 HWND SimHost::topLevel(USHORT id) const {
     for (HWND hwnd : windows())
-        if (peer(hwnd)->spec.topLevel && WinQueryWindowUShort(hwnd, QWS_ID) == id && WinIsWindowVisible(hwnd))
+        if (peer(hwnd)->peerSpec.topLevel && WinQueryWindowUShort(hwnd, QWS_ID) == id && WinIsWindowVisible(hwnd))
             return hwnd;
     return NULLHANDLE;
 }
 
 SimPeer* SimHost::peer(HWND hwnd) const {
     for (SimPeer* p : peers_)
-        if (p->spec.hwnd == hwnd) return p;
+        if (p->peerSpec.hwnd == hwnd) return p;
     return nullptr;
 }
 
@@ -158,7 +158,7 @@ bool SimHost::reachable(HWND hwnd) const {
 HWND SimHost::menuWithItem(USHORT itemId) const {
     for (HWND hwnd : windows()) {
         const SimPeer* p = peer(hwnd);
-        if (p->spec.windowClass == WC_MENU && p->itemAttr(itemId)) return hwnd;
+        if (p->peerSpec.windowClass == WC_MENU && p->itemAttr(itemId)) return hwnd;
     }
     return NULLHANDLE;
 }
@@ -199,7 +199,7 @@ void SimHost::doClickButton(USHORT dialogId, USHORT buttonId) {
 
 void SimHost::doTypeText(const std::string& typed) {
     SimPeer* p = peer(WinQueryFocus(HWND_DESKTOP));
-    if (!p || !p->store || p->readOnly || !reachable(p->spec.hwnd)) {
+    if (!p || !p->store || p->readOnly || !reachable(p->peerSpec.hwnd)) {
         ++inputsRefused;
         return;
     }

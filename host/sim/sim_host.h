@@ -59,7 +59,7 @@ public:
     // The attributes of a menu item as last told, searching the pull-downs.
     std::optional<USHORT> itemAttr(USHORT id) const;
 
-    pm::PeerSpec spec;       // as created
+    pm::PeerSpec peerSpec;       // as created
     SimPeer* parent = nullptr;
     bool visible = false;
     bool enabled = true;

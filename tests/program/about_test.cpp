@@ -66,15 +66,15 @@ TEST_F(About, IsOwnedByTheMainFrameWithIcon257AndNoTitleBar)
         sim::SimPeer* peer = host.peer(about);
         ASSERT_NE(peer, nullptr);
         EXPECT_EQ(peer->text, "About Parvane");
-        EXPECT_EQ(peer->spec.frameFlags & (FCF_TITLEBAR | FCF_SYSMENU), 0u);
+        EXPECT_EQ(peer->peerSpec.frameFlags & (FCF_TITLEBAR | FCF_SYSMENU), 0u);
         ASSERT_TRUE(peer->icon.has_value());
         EXPECT_EQ(peer->icon->png.data(), Pointer(IDD_ABOUT).png.data());
         EXPECT_EQ(WinWindowFromID(about, FID_MENU), NULLHANDLE);
 
         sim::SimPeer* picture = host.peer(WinWindowFromID(about, IDC_PICTURE));
         ASSERT_NE(picture, nullptr);
-        ASSERT_TRUE(picture->spec.bitmap.has_value());
-        EXPECT_EQ(picture->spec.bitmap->png.data(), kPrvnResources.bitmaps[0].png.data());
+        ASSERT_TRUE(picture->peerSpec.bitmap.has_value());
+        EXPECT_EQ(picture->peerSpec.bitmap->png.data(), kPrvnResources.bitmaps[0].png.data());
     });
     host.clickButton(IDD_ABOUT, IDC_ABOUT_OK);
 

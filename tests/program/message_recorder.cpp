@@ -28,12 +28,12 @@ MRESULT RecorderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return window.previous(hwnd, msg, mp1, mp2);
 }
 
-std::string KindOf(const pm::PeerSpec& spec)
+std::string KindOf(const pm::PeerSpec& peerSpec)
 {
     static const std::map<std::string, std::string> kinds = {
         {"#1", "frame"}, {"#3", "button"}, {"#4", "menu"}, {"#5", "static"}, {"#6", "entry"}, {"#10", "mle"}};
-    const auto found = kinds.find(spec.windowClass);
-    return found == kinds.end() ? spec.windowClass : found->second;
+    const auto found = kinds.find(peerSpec.windowClass);
+    return found == kinds.end() ? peerSpec.windowClass : found->second;
 }
 
 void Subclass(HWND hwnd, const std::string& name)
@@ -71,21 +71,21 @@ void RecordingHost::alarm(ULONG type)
     sim_.alarm(type);
 }
 
-std::unique_ptr<pm::WindowPeer> RecordingHost::createPeer(const pm::PeerSpec& spec, pm::WindowPeer* parent)
+std::unique_ptr<pm::WindowPeer> RecordingHost::createPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent)
 {
-    if (spec.topLevel && refuseTopLevelId == spec.id)
+    if (peerSpec.topLevel && refuseTopLevelId == peerSpec.id)
         return nullptr;
     ++peersCreated;
-    auto peer = sim_.createPeer(spec, parent);
-    const HWND parentWindow = WinQueryWindow(spec.hwnd, QW_PARENT);
+    auto peer = sim_.createPeer(peerSpec, parent);
+    const HWND parentWindow = WinQueryWindow(peerSpec.hwnd, QW_PARENT);
     if (parentWindow != HWND_DESKTOP && parentWindow != NULLHANDLE) {
-        if (sim::SimPeer* parentPeer = sim_.peer(parentWindow); parentPeer && parentPeer->spec.windowClass == WC_FRAME) {
+        if (sim::SimPeer* parentPeer = sim_.peer(parentWindow); parentPeer && parentPeer->peerSpec.windowClass == WC_FRAME) {
             const bool dialog = WinQueryWindow(parentWindow, QW_PARENT) != HWND_DESKTOP;
-            Subclass(parentWindow, (dialog ? "dialog" : "frame") + std::to_string(parentPeer->spec.id));
+            Subclass(parentWindow, (dialog ? "dialog" : "frame") + std::to_string(parentPeer->peerSpec.id));
         }
     }
-    if (spec.windowClass != WC_FRAME)
-        Subclass(spec.hwnd, KindOf(spec) + std::to_string(spec.id));
+    if (peerSpec.windowClass != WC_FRAME)
+        Subclass(peerSpec.hwnd, KindOf(peerSpec) + std::to_string(peerSpec.id));
     return peer;
 }
 

@@ -37,7 +37,7 @@ public:
 
     bool start() override { return sim_.start(); }
     void stop() override;
-    std::unique_ptr<pm::WindowPeer> createPeer(const pm::PeerSpec& spec, pm::WindowPeer* parent) override;
+    std::unique_ptr<pm::WindowPeer> createPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent) override;
     void waitForInput() override { sim_.waitForInput(); }
     void wake() override { sim_.wake(); }
     SIZEL screenSize() override { return sim_.screenSize(); }

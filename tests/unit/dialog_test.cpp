@@ -81,16 +81,16 @@ TEST_F(DialogTest, ItemsComeInTemplateOrderInDialogUnits) {
 
 TEST_F(DialogTest, PresentationParametersControlDataAndBitmapsReachThePeers) {
     const HWND dialog = Load(kDialog);
-    const pm::PeerSpec& frame = sim.peer(dialog)->spec;
+    const pm::PeerSpec& frame = sim.peer(dialog)->peerSpec;
     EXPECT_EQ(frame.windowClass, WC_FRAME);
     EXPECT_EQ(frame.frameFlags, FCF_TITLEBAR | FCF_DLGBORDER);
     EXPECT_EQ(frame.background, 0x00FF00);
     EXPECT_EQ(frame.owner, owner);
-    const pm::PeerSpec& label = sim.peer(WinWindowFromID(dialog, kLabel))->spec;
+    const pm::PeerSpec& label = sim.peer(WinWindowFromID(dialog, kLabel))->peerSpec;
     EXPECT_EQ(label.foreground, 0xFF0000);
     EXPECT_EQ(label.font, "12.Courier");
     EXPECT_EQ(label.style & DT_CENTER, DT_CENTER);
-    const pm::PeerSpec& picture = sim.peer(WinWindowFromID(dialog, kPicture))->spec;
+    const pm::PeerSpec& picture = sim.peer(WinWindowFromID(dialog, kPicture))->peerSpec;
     ASSERT_TRUE(picture.bitmap.has_value());
     EXPECT_EQ(picture.bitmap->png.data(), kPng);
     EXPECT_EQ(sim.peer(WinWindowFromID(dialog, kEntry))->textLimit, 8u);

@@ -70,7 +70,7 @@ TEST_F(MenuTest, TheFrameLoadsItsMenuAndIconByItsResourceId) {
 
     ASSERT_TRUE(sim.peer(frame)->icon.has_value());
     EXPECT_EQ(sim.peer(frame)->icon->png.data(), kIconPng);
-    EXPECT_EQ(sim.peer(frame)->spec.frameFlags & FCF_MENU, FCF_MENU);
+    EXPECT_EQ(sim.peer(frame)->peerSpec.frameFlags & FCF_MENU, FCF_MENU);
 }
 
 TEST_F(MenuTest, AttributesChangeOnlyByMessageAndPullDownsAreSearchedOnRequest) {
