@@ -55,6 +55,7 @@ void Click(HWND hwnd) {
 
 void PrepareButton(Window& w, PeerSpec& peerSpec, const void*) {
     w.data = std::make_unique<ButtonData>();
+    if (KindOf(w) == BS_CHECKBOX || KindOf(w) == BS_AUTOCHECKBOX) peerSpec.kind = PeerKind::CheckBox;
     if (!(w.style & BS_BITMAP)) return;
     if (const BitmapResource* bitmap = BitmapNamedBy(w.text)) peerSpec.bitmap = Image{bitmap->png, 0, 0};
 }

@@ -7,13 +7,13 @@ namespace pm {
 namespace {
 
 const std::array<WindowClass, 7> kClasses{{
-    {WC_FRAME, FrameWindowProc, PrepareFrame},
-    {WC_STATIC, StaticWindowProc, nullptr},
-    {WC_BUTTON, ButtonWindowProc, PrepareButton},
-    {WC_ENTRYFIELD, EntryFieldWindowProc, nullptr},
-    {WC_MENU, MenuWindowProc, PrepareMenu},
-    {WC_MLE, MleWindowProc, nullptr},
-    {kHelpInstanceClass, HelpInstanceWindowProc, nullptr},
+    {WC_FRAME, FrameWindowProc, PrepareFrame, PeerKind::Frame},
+    {WC_STATIC, StaticWindowProc, PrepareStatic, PeerKind::StaticText},
+    {WC_BUTTON, ButtonWindowProc, PrepareButton, PeerKind::PushButton},
+    {WC_ENTRYFIELD, EntryFieldWindowProc, nullptr, PeerKind::EntryField},
+    {WC_MENU, MenuWindowProc, PrepareMenu, PeerKind::Menu},
+    {WC_MLE, MleWindowProc, nullptr, PeerKind::MultiLineEdit},
+    {kHelpInstanceClass, HelpInstanceWindowProc, nullptr, PeerKind::None},
 }};
 
 }  // namespace

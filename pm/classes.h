@@ -25,6 +25,7 @@ using PrepareWindow = void (*)(Window& w, PeerSpec& peerSpec, const void* ctlDat
 void PrepareFrame(Window& w, PeerSpec& peerSpec, const void* ctlData);
 void PrepareButton(Window& w, PeerSpec& peerSpec, const void* ctlData);
 void PrepareMenu(Window& w, PeerSpec& peerSpec, const void* ctlData);
+void PrepareStatic(Window& w, PeerSpec& peerSpec, const void* ctlData);
 
 // The private class of help instances (object windows).
 inline constexpr PCSZ kHelpInstanceClass = "#HelpInstance";
@@ -33,6 +34,7 @@ struct WindowClass {
     std::string_view name;
     PFNWP proc;
     PrepareWindow prepare;
+    PeerKind kind;  // the prepare step may refine it from the style
 };
 
 // The class registered under name, or null.

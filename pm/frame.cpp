@@ -18,12 +18,21 @@ struct FrameResources {
     ULONG id = 0;
 };
 
+FrameBorder BorderKindOf(const Window& w, ULONG flags) {
+    if (flags & FCF_SIZEBORDER) return FrameBorder::Size;
+    if ((flags & FCF_DLGBORDER) || (w.style & FS_DLGBORDER)) return FrameBorder::Dialog;
+    return FrameBorder::None;
+}
+
 POINTL BorderOf(const Window& w, ULONG flags) {
-    if (flags & FCF_SIZEBORDER)
+    switch (BorderKindOf(w, flags)) {
+    case FrameBorder::Size:
         return POINTL{WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER), WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER)};
-    if ((flags & FCF_DLGBORDER) || (w.style & FS_DLGBORDER))
+    case FrameBorder::Dialog:
         return POINTL{WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME)};
-    return POINTL{0, 0};
+    default:
+        return POINTL{0, 0};
+    }
 }
 
 LONG TitleBarHeight(ULONG flags) {
@@ -98,6 +107,7 @@ void PrepareFrame(Window& w, PeerSpec& peerSpec, const void* ctlData) {
     auto data = std::make_unique<FrameData>();
     if (const auto* fcd = static_cast<const FRAMECDATA*>(ctlData)) data->flags = fcd->flCreateFlags;
     peerSpec.frameFlags = data->flags;
+    peerSpec.border = BorderKindOf(w, data->flags);
     w.data = std::move(data);
 }
 

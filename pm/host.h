@@ -43,12 +43,20 @@ struct MenuItem {
     std::vector<MenuItem> submenu;
 };
 
+// The native control a window needs; the layer decides it from class and style.
+enum class PeerKind { None, Frame, Menu, MultiLineEdit, EntryField, StaticText, GroupBox, PushButton, CheckBox };
+
+// A frame's border, as the layer sizes it.
+enum class FrameBorder { None, Size, Dialog };
+
 // Everything a host needs to build the native peer of one window.
 struct PeerSpec {
+    PeerKind kind = PeerKind::None;
     HWND hwnd = NULLHANDLE;
     std::string windowClass;  // WC_FRAME, WC_MLE, WC_STATIC, WC_BUTTON, WC_ENTRYFIELD, WC_MENU
     ULONG style = 0;
     ULONG frameFlags = 0;     // WC_FRAME: FCF_*
+    FrameBorder border = FrameBorder::None;  // WC_FRAME
     USHORT id = 0;
     std::string text;
     bool topLevel = false;    // parent is the desktop

@@ -4,6 +4,16 @@
 
 namespace pm {
 
+namespace {
+
+constexpr ULONG kKindMask = 0x007F;
+
+}  // namespace
+
+void PrepareStatic(Window& w, PeerSpec& peerSpec, const void*) {
+    if ((w.style & kKindMask) == SS_GROUPBOX) peerSpec.kind = PeerKind::GroupBox;
+}
+
 MRESULT StaticWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

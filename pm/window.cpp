@@ -161,6 +161,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     PlaceInZOrder(hwnd, hwndInsertBehind);
 
     PeerSpec peerSpec = PeerSpecFor(w, static_cast<const PresParams*>(pPresParams));
+    peerSpec.kind = windowClass->kind;
     if (windowClass->prepare) windowClass->prepare(w, peerSpec, pCtlData);
     if (!CreatePeer(w, peerSpec)) {
         // The window never existed for anyone: no WM_CREATE, no WM_DESTROY.

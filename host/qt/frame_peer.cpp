@@ -13,7 +13,7 @@
 namespace {
 
 bool HasDialogBorder(const pm::PeerSpec& peerSpec) {
-    return (peerSpec.frameFlags & FCF_DLGBORDER) || (peerSpec.style & FS_DLGBORDER);
+    return peerSpec.border == pm::FrameBorder::Dialog;
 }
 
 // Without a title bar the window manager draws nothing, so a dialog border is ours to draw.

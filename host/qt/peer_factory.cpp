@@ -1,7 +1,5 @@
 #include "host/qt/peer_factory.h"
 
-#include <string_view>
-
 #include "host/qt/check_box_peer.h"
 #include "host/qt/entry_field_peer.h"
 #include "host/qt/frame_peer.h"
@@ -12,18 +10,6 @@
 #include "host/qt/push_button_peer.h"
 #include "host/qt/static_text_peer.h"
 
-namespace {
-
-constexpr ULONG kStaticKindMask = 0x007F;
-constexpr ULONG kButtonKindMask = 0x000F;
-
-bool IsCheckBox(ULONG style) {
-    const ULONG kind = style & kButtonKindMask;
-    return kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX;
-}
-
-}  // namespace
-
 std::unique_ptr<pm::WindowPeer> CreateWidgetPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent,
                                                   InputSink& input) {
     auto* parentPeer = dynamic_cast<QtPeer*>(parent);
@@ -31,21 +17,18 @@ std::unique_ptr<pm::WindowPeer> CreateWidgetPeer(const pm::PeerSpec& peerSpec, p
     if (!peerSpec.topLevel && !parentWidget) return nullptr;
     if (peerSpec.topLevel) parentWidget = nullptr;
 
-    const std::string_view windowClass = peerSpec.windowClass;
-    if (windowClass == WC_FRAME)
+    if (peerSpec.kind == pm::PeerKind::Frame)
         return std::make_unique<FramePeer>(peerSpec, parentWidget, WidgetOf(peerSpec.owner), input);
     if (!parentWidget) return nullptr;  // controls live inside a window
-    if (windowClass == WC_MENU) return std::make_unique<MenuPeer>(peerSpec, parentWidget, input);
-    if (windowClass == WC_MLE) return std::make_unique<MlePeer>(peerSpec, parentWidget, input);
-    if (windowClass == WC_ENTRYFIELD) return std::make_unique<EntryFieldPeer>(peerSpec, parentWidget, input);
-    if (windowClass == WC_BUTTON) {
-        if (IsCheckBox(peerSpec.style)) return std::make_unique<CheckBoxPeer>(peerSpec, parentWidget, input);
-        return std::make_unique<PushButtonPeer>(peerSpec, parentWidget, input);
-    }
-    if (windowClass == WC_STATIC) {
-        if ((peerSpec.style & kStaticKindMask) == SS_GROUPBOX)
-            return std::make_unique<GroupBoxPeer>(peerSpec, parentWidget, input);
-        return std::make_unique<StaticTextPeer>(peerSpec, parentWidget, input);
+    switch (peerSpec.kind) {
+    case pm::PeerKind::Menu: return std::make_unique<MenuPeer>(peerSpec, parentWidget, input);
+    case pm::PeerKind::MultiLineEdit: return std::make_unique<MlePeer>(peerSpec, parentWidget, input);
+    case pm::PeerKind::EntryField: return std::make_unique<EntryFieldPeer>(peerSpec, parentWidget, input);
+    case pm::PeerKind::PushButton: return std::make_unique<PushButtonPeer>(peerSpec, parentWidget, input);
+    case pm::PeerKind::CheckBox: return std::make_unique<CheckBoxPeer>(peerSpec, parentWidget, input);
+    case pm::PeerKind::StaticText: return std::make_unique<StaticTextPeer>(peerSpec, parentWidget, input);
+    case pm::PeerKind::GroupBox: return std::make_unique<GroupBoxPeer>(peerSpec, parentWidget, input);
+    default: break;
     }
     return nullptr;
 }

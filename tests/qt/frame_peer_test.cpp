@@ -21,7 +21,10 @@ pm::PeerSpec FramePeerSpec(HWND hwnd, bool topLevel, ULONG frameFlags) {
     pm::PeerSpec peerSpec;
     peerSpec.hwnd = hwnd;
     peerSpec.windowClass = WC_FRAME;
+    peerSpec.kind = pm::PeerKind::Frame;
     peerSpec.frameFlags = frameFlags;
+    if (frameFlags & FCF_SIZEBORDER) peerSpec.border = pm::FrameBorder::Size;
+    else if (frameFlags & FCF_DLGBORDER) peerSpec.border = pm::FrameBorder::Dialog;
     peerSpec.topLevel = topLevel;
     peerSpec.text = "Parvane ver. 1.01";
     return peerSpec;

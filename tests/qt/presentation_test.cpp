@@ -20,7 +20,7 @@ constexpr HWND kControl = 0x501;
 
 struct Case {
     const char* name;
-    const char* windowClass;
+    pm::PeerKind kind;
     ULONG style;
     QPalette::ColorRole foreground;
     QPalette::ColorRole background;
@@ -39,6 +39,7 @@ protected:
     static pm::PeerSpec DialogPeerSpec() {
         pm::PeerSpec peerSpec;
         peerSpec.hwnd = kDialog;
+        peerSpec.kind = pm::PeerKind::Frame;
         peerSpec.windowClass = WC_FRAME;
         peerSpec.topLevel = true;
         return peerSpec;
@@ -48,7 +49,7 @@ protected:
     std::unique_ptr<pm::WindowPeer> create(LONG foreground, LONG background, const std::string& font) {
         pm::PeerSpec peerSpec;
         peerSpec.hwnd = kControl;
-        peerSpec.windowClass = GetParam().windowClass;
+        peerSpec.kind = GetParam().kind;
         peerSpec.style = WS_VISIBLE | GetParam().style;
         peerSpec.text = "Text";
         peerSpec.foreground = foreground;
@@ -85,11 +86,11 @@ TEST_P(PresentationTest, WhatTheLayerLeavesUnsetStaysTheWidgetsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, PresentationTest,
-    ::testing::Values(Case{"StaticText", WC_STATIC, SS_TEXT, QPalette::WindowText, QPalette::Window, true},
-                      Case{"CheckBox", WC_BUTTON, BS_AUTOCHECKBOX, QPalette::WindowText, QPalette::Button, true},
-                      Case{"PushButton", WC_BUTTON, BS_PUSHBUTTON, QPalette::ButtonText, QPalette::Button, false},
-                      Case{"EntryField", WC_ENTRYFIELD, ES_MARGIN, QPalette::Text, QPalette::Base, false},
-                      Case{"MultiLineEdit", WC_MLE, MLS_BORDER, QPalette::Text, QPalette::Base, false}),
+    ::testing::Values(Case{"StaticText", pm::PeerKind::StaticText, SS_TEXT, QPalette::WindowText, QPalette::Window, true},
+                      Case{"CheckBox", pm::PeerKind::CheckBox, BS_AUTOCHECKBOX, QPalette::WindowText, QPalette::Button, true},
+                      Case{"PushButton", pm::PeerKind::PushButton, BS_PUSHBUTTON, QPalette::ButtonText, QPalette::Button, false},
+                      Case{"EntryField", pm::PeerKind::EntryField, ES_MARGIN, QPalette::Text, QPalette::Base, false},
+                      Case{"MultiLineEdit", pm::PeerKind::MultiLineEdit, MLS_BORDER, QPalette::Text, QPalette::Base, false}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 }  // namespace
