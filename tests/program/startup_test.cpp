@@ -232,6 +232,73 @@ TEST_F(StartUp, TheCloseButtonEndsTheLoopWithStatusZero)
     EXPECT_EQ(host.pendingSteps(), 1u);
 }
 
+// The window tree the user sees: a top-level frame with title bar, system
+// menu, menu 256, sizing border, min/max buttons, a task-list entry and icon
+// 256, no accelerators and no shell position; the main dialog as its client;
+// the text control owned by the dialog, which makes the dialog the viewer.
+TEST_F(StartUp, BuildsTheMainFrameAroundTheDialogAndTheTextControl)
+{
+    host.then([&] {
+        const sim::SimPeer& frame = FramePeer();
+        EXPECT_EQ(frame.peerSpec.windowClass, WC_FRAME);
+        EXPECT_EQ(frame.peerSpec.id, IDD_MAIN);
+        EXPECT_EQ(frame.peerSpec.text, "Parvane ver. 1.01");
+        EXPECT_EQ(frame.peerSpec.style & WS_VISIBLE, 0u) << "shown only once the dialog is ready";
+        EXPECT_EQ(frame.peerSpec.frameFlags, 0x583Fu) << std::hex << frame.peerSpec.frameFlags;
+        EXPECT_EQ(WinQueryWindow(Frame(), QW_OWNER), HWND_DESKTOP);
+        ASSERT_TRUE(frame.icon.has_value());
+        EXPECT_FALSE(frame.icon->png.empty()) << "the program's icon, not the host's default";
+        EXPECT_NE(WinWindowFromID(Frame(), FID_MENU), NULLHANDLE);
+
+        EXPECT_EQ(WinQueryWindow(Dialog(), QW_PARENT), Frame());
+        EXPECT_EQ(WinQueryWindow(Dialog(), QW_OWNER), Frame());
+        EXPECT_EQ(WinQueryWindow(Text(), QW_OWNER), Dialog());
+        EXPECT_EQ(WinQueryClipbrdViewer(NULLHANDLE), Dialog());
+    });
+
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(host.stepsRun, 1);
+}
+
+// The frame is asked first: what it translates counts as translated (1);
+// what it leaves goes to the dialog's default processing.
+MRESULT g_frameAnswer = nullptr;
+std::vector<std::pair<MPARAM, MPARAM>> g_frameAsked;
+PFNWP g_framePrevious = nullptr;
+MRESULT FrameTranslatingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg != WM_TRANSLATEACCEL)
+        return g_framePrevious(hwnd, msg, mp1, mp2);
+    g_frameAsked.emplace_back(mp1, mp2);
+    return g_frameAnswer;
+}
+
+TEST_F(StartUp, TranslateAccelAsksTheFrameFirst)
+{
+    struct Case {
+        ULONG frameAnswer, result;
+    };
+    QMSG qmsg{};
+    host.then([&] {
+        g_frameAsked.clear();
+        g_framePrevious = WinSubclassWindow(Frame(), FrameTranslatingProc);
+        for (Case c : {Case{7, 1}, Case{0, 0}}) {
+            g_frameAnswer = MRFROMLONG(c.frameAnswer);
+            MRESULT result = WinSendMsg(Dialog(), WM_TRANSLATEACCEL, MPFROMP(&qmsg), MPFROMLONG(5));
+            EXPECT_EQ(LONGFROMMR(result), c.result) << "the frame answered " << c.frameAnswer;
+        }
+        WinSubclassWindow(Frame(), g_framePrevious);
+    });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    ASSERT_EQ(g_frameAsked.size(), 2u);
+    for (const auto& [mp1, mp2] : g_frameAsked) {
+        EXPECT_EQ(mp1, MPFROMP(&qmsg));
+        EXPECT_EQ(mp2, MPFROMLONG(5));
+    }
+}
+
 // A frame's client given as owner stands for its frame; the desktop stands for itself.
 TEST_F(StartUp, CreateMainWindowTakesTheFrameOfAClientOwner)
 {
