@@ -11,14 +11,10 @@ HWND CreateMainWindow(HWND hwndOwner, PVOID pCreateParams)
     fcdata.hmodResources = 0;
     fcdata.idResources = IDD_MAIN;
 
-    // A client window given as owner stands for its frame.
-    if (WinQueryWindowUShort(hwndOwner, QWS_ID) == FID_CLIENT)
-        hwndOwner = WinQueryWindow(hwndOwner, QW_PARENT);
-
     // Created hidden and without a size: the settings place it during the
     // dialog's initialisation.
-    HWND hwndFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, szPrvnTitle, 0, 0, 0, 0, 0, hwndOwner, HWND_TOP,
-                                     IDD_MAIN, &fcdata, nullptr);
+    HWND hwndFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, szPrvnTitle, 0, 0, 0, 0, 0, FrameIfClient(hwndOwner),
+                                     HWND_TOP, IDD_MAIN, &fcdata, nullptr);
     if (hwndFrame == NULLHANDLE)
         return NULLHANDLE;
 

@@ -111,6 +111,9 @@ extern CHAR szDragFile[CCHMAXPATH];
 
 // ------------------------------------------------------------ procedures
 
+// app/owner.cpp
+HWND FrameIfClient(HWND hwnd);
+
 // app/main_window.cpp, app/main_dialog.cpp
 HWND CreateMainWindow(HWND hwndOwner, PVOID pCreateParams);
 MRESULT MainDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

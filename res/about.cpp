@@ -6,10 +6,7 @@
 HWND ShowAboutDialog(HWND hwndOwner, PVOID pCreateParams)
 {
     // Given the main dialog, its frame owns the About dialog.
-    if (WinQueryWindowUShort(hwndOwner, QWS_ID) == FID_CLIENT)
-        hwndOwner = WinQueryWindow(hwndOwner, QW_PARENT);
-
-    HWND hwndDlg = WinLoadDlg(HWND_DESKTOP, hwndOwner, AboutDlgProc, 0, IDD_ABOUT, pCreateParams);
+    HWND hwndDlg = WinLoadDlg(HWND_DESKTOP, FrameIfClient(hwndOwner), AboutDlgProc, 0, IDD_ABOUT, pCreateParams);
     WinShowWindow(hwndDlg, TRUE);
     return hwndDlg;
 }

@@ -1,0 +1,11 @@
+// Who owns the windows a window opens.
+
+#include "app/prvn.h"
+
+// A frame's client window given as owner stands for its frame.
+HWND FrameIfClient(HWND hwnd)
+{
+    if (WinQueryWindowUShort(hwnd, QWS_ID) == FID_CLIENT)
+        return WinQueryWindow(hwnd, QW_PARENT);
+    return hwnd;
+}
