@@ -29,12 +29,9 @@ static void FirstPaste(HWND hwndText)
 
 static void ApplyPasteRule(HWND hwndText)
 {
-    if (fFirstPaste) {
+    if (fFirstPaste)
         FirstPaste(hwndText);
-        return;
-    }
-    fFirstPaste = FALSE;
-    if (!fAppendActive)
+    else if (!fAppendActive)
         EmptyText(hwndText);
 }
 
