@@ -20,7 +20,7 @@ static void InitMainDialog(HWND hwndDlg, HWND hwndFrame, MPARAM mp1, MPARAM mp2)
     fSkipPrompt = TRUE;
     ApplySettings(hwndDlg, hwndFrame);
 
-    HWND hwndText = WinWindowFromID(hwndDlg, IDC_TEXT);
+    HWND hwndText = TextControl(hwndDlg);
     WinSendMsg(hwndText, MLM_SETTEXTLIMIT, MPFROMLONG(TEXT_LIMIT), MPVOID);
 
     // The previous procedure must be in place before the control sees another message.

@@ -14,9 +14,10 @@ static void ToggleReadOnly(HWND hwndDlg, HWND hwndFrame)
 
 static void ToggleWordWrap(HWND hwndDlg, HWND hwndFrame)
 {
+    HWND hwndText = TextControl(hwndDlg);
     BOOL fNewState = ToggleMenuCheck(hwndFrame, IDM_WORDWRAP);
-    WinSendMsg(TextControl(hwndDlg), MLM_SETWRAP, MPFROMLONG(fNewState), MPVOID);
-    WinUpdateWindow(TextControl(hwndDlg));
+    WinSendMsg(hwndText, MLM_SETWRAP, MPFROMLONG(fNewState), MPVOID);
+    WinUpdateWindow(hwndText);
 }
 
 // Append mode and auto-prompt mode exclude each other: turning one on turns
@@ -58,10 +59,11 @@ static void ToggleSeparator(HWND hwndFrame)
 // The capture of our own copy runs inside MLM_COPY and must not prompt.
 static void CopyTextToClipboard(HWND hwndDlg)
 {
+    HWND hwndText = TextControl(hwndDlg);
     BOOL fWasAutoPrompt = fAutoPromptActive;
     fAutoPromptActive = FALSE;
-    SelectAllText(TextControl(hwndDlg));
-    WinSendMsg(TextControl(hwndDlg), MLM_COPY, MPVOID, MPVOID);
+    SelectAllText(hwndText);
+    WinSendMsg(hwndText, MLM_COPY, MPVOID, MPVOID);
     fAutoPromptActive = fWasAutoPrompt;
 }
 
