@@ -123,6 +123,7 @@ MRESULT LayoutProc(HWND hwndOwner, HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM m
 
 // app/text_control.cpp: the operations the program asks of the text control
 HWND TextControl(HWND hwndDlg);
+BOOL HasText(HWND hwndText);
 ULONG QueryExportSize(HWND hwndText);
 void SelectAllText(HWND hwndText);
 void EmptyText(HWND hwndText);

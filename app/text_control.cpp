@@ -7,6 +7,11 @@ HWND TextControl(HWND hwndDlg)
     return WinWindowFromID(hwndDlg, IDC_TEXT);
 }
 
+BOOL HasText(HWND hwndText)
+{
+    return WinQueryWindowTextLength(hwndText) > 0 ? TRUE : FALSE;
+}
+
 // The whole text's byte count with every line break exported as CR LF: each
 // of the (lines - 1) breaks counts once in the length and once more here.
 ULONG QueryExportSize(HWND hwndText)

@@ -99,11 +99,11 @@ void HandleMenuCommand(HWND hwndDlg, HWND hwndFrame, USHORT usCommand)
 {
     switch (usCommand) {
     case IDM_PRINT:
-        if (WinQueryWindowTextLength(TextControl(hwndDlg)) > 0)
+        if (HasText(TextControl(hwndDlg)))
             PrintText(hwndDlg);
         break;
     case IDM_SAVE:
-        if (WinQueryWindowTextLength(TextControl(hwndDlg)) > 0)
+        if (HasText(TextControl(hwndDlg)))
             WinSendMsg(hwndDlg, UM_SAVEFILE, MPVOID, MPVOID);
         break;
     case IDM_READONLY:
