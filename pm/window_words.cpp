@@ -8,8 +8,13 @@ using namespace pm;
 
 namespace {
 
-HWND Neighbour(HWND hwnd, const std::vector<HWND>& siblings, LONG step) {
-    const auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+// A window whose parent was destroyed from inside its own WM_DESTROY has no
+// siblings left to step to.
+HWND Neighbour(const Window& w, LONG step) {
+    const std::vector<HWND>* children = ChildrenOf(w.parent);
+    if (!children) return NULLHANDLE;
+    const std::vector<HWND>& siblings = *children;
+    const auto at = std::find(siblings.begin(), siblings.end(), w.hwnd);
     if (at == siblings.end()) return NULLHANDLE;
     const auto index = at - siblings.begin() + step;
     if (index < 0 || index >= static_cast<std::ptrdiff_t>(siblings.size())) return NULLHANDLE;
@@ -29,8 +34,8 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
     switch (cmd) {
     case QW_PARENT: return w->parent;
     case QW_OWNER: return w->owner;
-    case QW_NEXT: return Neighbour(hwnd, *ChildrenOf(w->parent), 1);
-    case QW_PREV: return Neighbour(hwnd, *ChildrenOf(w->parent), -1);
+    case QW_NEXT: return Neighbour(*w, 1);
+    case QW_PREV: return Neighbour(*w, -1);
     default: return NULLHANDLE;
     }
 }

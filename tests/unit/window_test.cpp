@@ -54,6 +54,29 @@ TEST_F(WindowTest, TheParentIsStillAWindowDuringAChildsDestroy) {
     EXPECT_EQ(s_parentSeen, 1u);
 }
 
+// A child that takes its parent down from its own WM_DESTROY outlives the
+// parent for the rest of that message: it has no siblings left to ask for.
+TEST_F(WindowTest, AChildThatDestroysItsParentCanStillAskForItsNeighbours) {
+    static PFNWP s_previous;
+    static HWND s_next;
+    const HWND frame = CreateFrame(0);
+    const HWND child = CreateChild(frame, 1);
+    CreateChild(frame, 2);
+    s_previous = WinSubclassWindow(child, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_DESTROY) {
+            WinDestroyWindow(WinQueryWindow(hwnd, QW_PARENT));
+            s_next = WinQueryWindow(hwnd, QW_NEXT);
+        }
+        return s_previous(hwnd, msg, mp1, mp2);
+    });
+    s_next = HWND_DESKTOP;
+    EXPECT_TRUE(WinDestroyWindow(child));
+    EXPECT_EQ(s_next, NULLHANDLE);
+    EXPECT_FALSE(WinIsWindow(hab, frame));
+    EXPECT_FALSE(WinIsWindow(hab, child));
+    EXPECT_EQ(sim.windows().size(), 0u);
+}
+
 TEST_F(WindowTest, RelationsFollowTheTreeFrontToBack) {
     const HWND frame = CreateFrame(0);
     const HWND back = CreateChild(frame, 1);
