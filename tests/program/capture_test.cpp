@@ -9,14 +9,7 @@ namespace {
 
 class Capture : public ProgramTest {
 protected:
-    static int Requests(const RecordingHost& recorder)
-    {
-        int n = 0;
-        for (const RecordedMessage& m : recorder.messages)
-            if (m.window == "dialog256" && m.msg == UM_AUTOPROMPT)
-                ++n;
-        return n;
-    }
+    static int Requests(const RecordingHost& recorder) { return recorder.count("dialog256", UM_AUTOPROMPT); }
     static WinPosRecord Modes(bool append, bool autoPrompt, bool separator)
     {
         return WinPosRecord{200, 150, 600, 400, 0, 0, append, autoPrompt, 0, 1, separator, 0};
@@ -50,12 +43,8 @@ TEST_F(Capture, EveryRowOfTheOutcomeTable)
         RecordingHost recorder(desktop);
         int before = -1, after = -1;
         std::string shownBefore, shown;
-        auto text = [&] {
-            HWND frame = desktop.windowById(IDD_MAIN, HWND_DESKTOP);
-            return desktop.peer(WinWindowFromID(WinWindowFromID(frame, FID_CLIENT), IDC_TEXT))->store->text();
-        };
         desktop.then([&] {
-            shownBefore = text();
+            shownBefore = TextShown();
             before = Requests(recorder);
         });
         if (row.clipboardHasText)
@@ -63,11 +52,11 @@ TEST_F(Capture, EveryRowOfTheOutcomeTable)
         else
             desktop.clipboardSetNonText();
         desktop.then([&] {
-            shown = text();
+            shown = TextShown();
             after = Requests(recorder);
         });
 
-        EXPECT_EQ(RunProgram(recorder), 0);
+        EXPECT_EQ(RunProgram(desktop, recorder), 0);
 
         EXPECT_EQ(shownBefore, "old");
         EXPECT_EQ(shown, row.text);
@@ -127,12 +116,12 @@ TEST_F(Capture, FirstPasteShowsTheClipboardOnceWithoutSeparator)
         std::string shown;
         HWND viewer = NULLHANDLE, dialog = NULLHANDLE;
         desktop.then([&] {
-            dialog = WinWindowFromID(desktop.windowById(IDD_MAIN, HWND_DESKTOP), FID_CLIENT);
-            shown = desktop.peer(WinWindowFromID(dialog, IDC_TEXT))->store->text();
+            dialog = Dialog();
+            shown = TextShown();
             viewer = WinQueryClipbrdViewer(NULLHANDLE);
         });
 
-        EXPECT_EQ(RunProgram(recorder), 0);
+        EXPECT_EQ(RunProgram(desktop, recorder), 0);
 
         EXPECT_EQ(shown, c.text);
         EXPECT_EQ(viewer, dialog) << "the main dialog is the clipboard viewer";

@@ -11,23 +11,10 @@ class Commands : public ProgramTest {
 protected:
     Commands() : recorder(host) {}
 
-    // UM_AUTOPROMPT requests that reached the main dialog so far.
-    int Requests() const
-    {
-        int n = 0;
-        for (const RecordedMessage& m : recorder.messages)
-            if (m.window == "dialog256" && m.msg == UM_AUTOPROMPT)
-                ++n;
-        return n;
-    }
-    int Sent(ULONG msg) const
-    {
-        int n = 0;
-        for (const RecordedMessage& m : recorder.messages)
-            if (m.window == "dialog256" && m.msg == msg)
-                ++n;
-        return n;
-    }
+    // Messages that reached the main dialog so far.
+    int Sent(ULONG msg) const { return recorder.count("dialog256", msg); }
+    // UM_AUTOPROMPT requests among them.
+    int Requests() const { return Sent(UM_AUTOPROMPT); }
     int Run() { return RunProgram(recorder); }
 
     RecordingHost recorder;

@@ -98,6 +98,15 @@ HWND RecordingHost::windowNamed(const std::string& name) const
     return found;
 }
 
+int RecordingHost::count(const std::string& window, ULONG msg) const
+{
+    int n = 0;
+    for (const RecordedMessage& m : messages)
+        if (m.window == window && m.msg == msg)
+            ++n;
+    return n;
+}
+
 std::vector<std::string> RecordingHost::lines(const std::vector<ULONG>& shown) const
 {
     const std::set<ULONG> wanted(shown.begin(), shown.end());

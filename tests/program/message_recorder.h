@@ -29,6 +29,8 @@ public:
     std::optional<USHORT> refuseTopLevelId;
     // The handle recorded under a name (the latest one).
     HWND windowNamed(const std::string& name) const;
+    // How many times `window` received `msg`.
+    int count(const std::string& window, ULONG msg) const;
     // The messages as "window:MESSAGE" lines, only those in `shown`.
     std::vector<std::string> lines(const std::vector<ULONG>& shown) const;
     // Called for every recorded message before the window's procedure runs;

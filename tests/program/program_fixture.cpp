@@ -50,13 +50,26 @@ ProgramTest::~ProgramTest()
 
 int ProgramTest::RunProgram()
 {
-    return RunProgram(host);
+    return RunProgram(host, host);
 }
 
-int ProgramTest::RunProgram(pm::Host& desktop)
+int ProgramTest::RunProgram(sim::SimHost& desktop)
 {
-    sim::ScopedHost installed(desktop);
-    return PrvnMain();
+    return RunProgram(desktop, desktop);
+}
+
+int ProgramTest::RunProgram(pm::Host& throughToHost)
+{
+    return RunProgram(host, throughToHost);
+}
+
+int ProgramTest::RunProgram(sim::SimHost& desktop, pm::Host& through)
+{
+    desktop_ = &desktop;
+    sim::ScopedHost installed(through);
+    const int status = PrvnMain();
+    desktop_ = &host;
+    return status;
 }
 
 void ProgramTest::InstallHelpLibrary()
@@ -110,7 +123,7 @@ WinPosRecord ProgramTest::RecordFrom(const std::vector<unsigned char>& bytes)
 
 HWND ProgramTest::Frame() const
 {
-    return host.windowById(IDD_MAIN, HWND_DESKTOP);
+    return desktop_->windowById(IDD_MAIN, HWND_DESKTOP);
 }
 
 HWND ProgramTest::Dialog() const
@@ -125,27 +138,27 @@ HWND ProgramTest::Text() const
 
 sim::SimPeer& ProgramTest::FramePeer() const
 {
-    sim::SimPeer* peer = host.peer(Frame());
+    sim::SimPeer* peer = desktop_->peer(Frame());
     EXPECT_NE(peer, nullptr);
     return *peer;
 }
 
 sim::SimPeer& ProgramTest::TextPeer() const
 {
-    sim::SimPeer* peer = host.peer(Text());
+    sim::SimPeer* peer = desktop_->peer(Text());
     EXPECT_NE(peer, nullptr);
     return *peer;
 }
 
 std::string ProgramTest::TextShown() const
 {
-    sim::SimPeer* peer = host.peer(Text());
+    sim::SimPeer* peer = desktop_->peer(Text());
     return peer && peer->store ? peer->store->text() : std::string("<no text control>");
 }
 
 bool ProgramTest::Checked(USHORT menuItem) const
 {
-    sim::SimPeer* menu = host.peer(WinWindowFromID(Frame(), FID_MENU));
+    sim::SimPeer* menu = desktop_->peer(WinWindowFromID(Frame(), FID_MENU));
     if (!menu)
         return false;
     std::optional<USHORT> attr = menu->itemAttr(menuItem);

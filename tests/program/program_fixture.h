@@ -21,10 +21,13 @@ protected:
     ProgramTest();
     ~ProgramTest() override;
 
-    // Runs the program with `host` (or another host that forwards to it) as the
-    // desktop; returns its exit status. The script's steps run inside.
+    // Runs the program on `desktop` (`host` unless named), or through a host
+    // that forwards to it; returns its exit status. The script's steps run
+    // inside, and what the user sees (below) is looked up on that desktop.
     int RunProgram();
-    int RunProgram(pm::Host& desktop);
+    int RunProgram(sim::SimHost& desktop);
+    int RunProgram(pm::Host& throughToHost);
+    int RunProgram(sim::SimHost& desktop, pm::Host& through);
 
     // Writes a help library with a contents panel and panel 2050 into the
     // current folder and lets the help manager look there.
@@ -67,5 +70,6 @@ protected:
     std::filesystem::path folder;
 
 private:
+    sim::SimHost* desktop_ = &host;  // the desktop the program runs on
     std::filesystem::path previousFolder_;
 };

@@ -29,11 +29,9 @@ TEST_F(Settings, FirstRunCreatesTheFileAndUsesTheOpenedFileDefaults)
         desktop.then([&] {
             seen = TakeSnapshot();
             fileThere = std::filesystem::is_regular_file("PRVN.INI");
-            WinQueryWindowPos(desktop.windowById(IDD_MAIN, HWND_DESKTOP), &swp);
-            sim::SimPeer* text = desktop.peer(WinWindowFromID(
-                WinWindowFromID(desktop.windowById(IDD_MAIN, HWND_DESKTOP), FID_CLIENT), IDC_TEXT));
-            readOnly = text->readOnly;
-            wordWrap = text->wordWrap;
+            swp = PositionOf(Frame());
+            readOnly = TextPeer().readOnly;
+            wordWrap = TextPeer().wordWrap;
             EXPECT_EQ(WinPos.fAddSpacesAtEnd, 1u);
             EXPECT_EQ(WinPos.fCheckFileExists, 0u);
             EXPECT_EQ(swp.fl & SWP_MINIMIZE, 0u);
@@ -221,7 +219,7 @@ TEST_F(Settings, MovesAndSizesBetweenRunsSurvive)
     SWP swp{};
     BOOL fSeparator = FALSE;
     second.then([&] {
-        swp = PositionOf(second.windowById(IDD_MAIN, HWND_DESKTOP));
+        swp = PositionOf(Frame());
         fSeparator = fSeparatorActive;
     });
     EXPECT_EQ(RunProgram(second), 0);
@@ -256,7 +254,7 @@ TEST_F(Settings, DamagedProfilesNeverStopTheProgram)
         std::ofstream("PRVN.INI", std::ios::binary | std::ios::trunc) << files[i];
         sim::SimHost desktop;
         bool running = false;
-        desktop.then([&] { running = WinIsWindowVisible(desktop.windowById(IDD_MAIN, HWND_DESKTOP)) != FALSE; });
+        desktop.then([&] { running = WinIsWindowVisible(Frame()) != FALSE; });
         EXPECT_EQ(RunProgram(desktop), 0);
         EXPECT_TRUE(running);
     }
@@ -273,14 +271,10 @@ TEST_F(Settings, DamagedProfilesNeverStopTheProgram)
         ResetProgramState();
         StoreRecord(records[i]);
         sim::SimHost desktop;
-        desktop.then([&] { desktop.doPlaceFrame(desktop.windowById(IDD_MAIN, HWND_DESKTOP), 10, 10, 300, 200); });
+        desktop.then([&] { desktop.doPlaceFrame(Frame(), 10, 10, 300, 200); });
         desktop.then([&] { pm::input::ClipboardChanged(std::string("still capturing")); });
         std::string text;
-        desktop.then([&] {
-            HWND frame = desktop.windowById(IDD_MAIN, HWND_DESKTOP);
-            sim::SimPeer* peer = desktop.peer(WinWindowFromID(WinWindowFromID(frame, FID_CLIENT), IDC_TEXT));
-            text = peer && peer->store ? peer->store->text() : "";
-        });
+        desktop.then([&] { text = TextShown(); });
         EXPECT_EQ(RunProgram(desktop), 0);
         EXPECT_NE(text.find("still capturing"), std::string::npos);
     }
