@@ -66,6 +66,19 @@ bool CreatePeer(Window& w, const PeerSpec& peerSpec) {
     return true;
 }
 
+// Destroys the children front to back, also those made while their siblings
+// go. A child already being destroyed further up the stack finishes there.
+void DestroyChildren(const Window& w) {
+    for (;;) {
+        const auto next = std::find_if(w.children.begin(), w.children.end(), [](HWND child) {
+            const Window* c = FindWindow(child);
+            return c && !c->destroying;
+        });
+        if (next == w.children.end()) return;
+        WinDestroyWindow(*next);
+    }
+}
+
 void Unlink(const Window& w) {
     if (std::vector<HWND>* siblings = ChildrenOf(w.parent))
         siblings->erase(std::remove(siblings->begin(), siblings->end(), w.hwnd), siblings->end());
@@ -183,11 +196,11 @@ BOOL WinDestroyWindow(HWND hwnd) {
     if (w->destroying) return TRUE;
     w->destroying = true;
 
-    // Children go first; a child made during WM_DESTROY goes too.
-    for (HWND child : std::vector<HWND>(w->children)) WinDestroyWindow(child);
+    // Children go first; a child made during WM_DESTROY goes too. The record
+    // stays put meanwhile: it is removed only below.
+    DestroyChildren(*w);
     WinSendMsg(hwnd, WM_DESTROY, MPVOID, MPVOID);
-    w = FindWindow(hwnd);
-    for (HWND child : std::vector<HWND>(w->children)) WinDestroyWindow(child);
+    DestroyChildren(*w);
 
     FocusWindowDestroyed(hwnd);
     ClipboardWindowDestroyed(hwnd);

@@ -54,6 +54,29 @@ TEST_F(WindowTest, TheParentIsStillAWindowDuringAChildsDestroy) {
     EXPECT_EQ(s_parentSeen, 1u);
 }
 
+// Each child makes a sibling as it goes, three in all: none outlives the parent.
+TEST_F(WindowTest, ChildrenMadeWhileTheirSiblingsAreDestroyedGoToo) {
+    static int s_made;
+    static PFNWP s_makeSibling;
+    s_makeSibling = [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg == WM_DESTROY && s_made < 3) {
+            ++s_made;
+            const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+            WinSubclassWindow(WinCreateWindow(parent, WC_STATIC, "", 0, 0, 0, 0, 0, parent, HWND_BOTTOM, 9, nullptr,
+                                              nullptr),
+                              s_makeSibling);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    };
+    s_made = 0;
+    const HWND frame = CreateFrame(0);
+    WinSubclassWindow(CreateChild(frame, 1), s_makeSibling);
+
+    EXPECT_TRUE(WinDestroyWindow(frame));
+    EXPECT_EQ(s_made, 3);
+    EXPECT_EQ(sim.windows().size(), 0u);
+}
+
 // A child that takes its parent down from its own WM_DESTROY outlives the
 // parent for the rest of that message: it has no siblings left to ask for.
 TEST_F(WindowTest, AChildThatDestroysItsParentCanStillAskForItsNeighbours) {
