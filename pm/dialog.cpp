@@ -135,11 +135,13 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
     ModalLoop* loop = InnermostLoopOf(hwndDlg);
     FrameData* data = FrameDataOf(hwndDlg);
     if (!loop && !data) return FALSE;
-    WinShowWindow(hwndDlg, FALSE);
+    // The result is kept before the dialog hears that it is hidden, as it may
+    // destroy itself then.
     if (loop)
         loop->result = usResult;
     else
         data->dismissedEarly = usResult;
+    WinShowWindow(hwndDlg, FALSE);
     return TRUE;
 }
 

@@ -195,6 +195,23 @@ TEST_F(DialogTest, ADismissalBeforeTheLoopEndsItAtOnce) {
     EXPECT_EQ(sim.stepsRun + sim.quitsPosted, 0);
 }
 
+MRESULT DestroyWhenHidden(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_SHOW && !LONGFROMMP(mp1)) WinDestroyWindow(hwnd);
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// The dismissal hides the dialog, and the dialog may go away as it hears so.
+TEST_F(DialogTest, ADialogThatDestroysItselfWhenHiddenCanBeDismissed) {
+    const HWND early = Load(kDialog, DestroyWhenHidden);
+    EXPECT_TRUE(WinDismissDlg(early, 3));
+    EXPECT_FALSE(WinIsWindow(hab, early));
+
+    const HWND modal = Load(kDialog, DestroyWhenHidden);
+    sim.then([&] { EXPECT_TRUE(WinDismissDlg(modal, 4)); });
+    EXPECT_EQ(WinProcessDlg(modal), 4u);
+    EXPECT_FALSE(WinIsWindow(hab, modal));
+}
+
 TEST_F(DialogTest, WmQuitInsideTheLoopEndsItAndStaysForTheOuterLoop) {
     const HWND dialog = Load(kDialog);
     WinProcessDlg(dialog);
