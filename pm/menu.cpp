@@ -1,6 +1,5 @@
 // The menu class (WC_MENU): an action bar with pull-downs, built from a menu
 // template. Check marks and the disabled state change only by MM_SETITEMATTR.
-#include <cstring>
 #include <vector>
 
 #include "pm/classes.h"

@@ -2,8 +2,6 @@
 // the procedure keeps only the limit, the switches and the export buffer.
 #include <algorithm>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "pm/classes.h"
 #include "pm/edit_clipboard.h"

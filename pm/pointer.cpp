@@ -18,10 +18,6 @@ const Image* PointerImage(HPOINTER hptr) {
     return Pointers().find(hptr);
 }
 
-bool IsPointer(HPOINTER hptr) {
-    return PointerImage(hptr) || (KindOf(hptr) == HandleKind::SystemPointer && (hptr & 0xFFFF) != 0);
-}
-
 void ResetPointers() {
     for (HPOINTER hptr : Pointers().handles()) Pointers().remove(hptr);
 }

@@ -8,7 +8,6 @@ namespace pm {
 // The image of a loaded pointer; null for a system pointer (the host shows
 // its own) or a dead handle.
 const Image* PointerImage(HPOINTER hptr);
-bool IsPointer(HPOINTER hptr);
 void ResetPointers();
 
 }  // namespace pm

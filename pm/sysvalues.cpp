@@ -2,11 +2,9 @@
 // program's system information.
 #include "pm/sysvalues.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "pm/host.h"
-#include "pm/session.h"
 
 namespace pm {
 

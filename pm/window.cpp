@@ -133,10 +133,6 @@ void PlaceInZOrder(HWND hwnd, HWND insertBehind) {
     siblings->insert(at, hwnd);
 }
 
-std::vector<HWND> AllWindows() {
-    return TheTree().windows.handles();
-}
-
 void DestroyAllWindows() {
     for (HWND hwnd : std::vector<HWND>(TheTree().desktopChildren)) WinDestroyWindow(hwnd);
     for (HWND hwnd : std::vector<HWND>(TheTree().objectChildren)) WinDestroyWindow(hwnd);

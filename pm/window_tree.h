@@ -18,8 +18,6 @@ bool IsSelfOrDescendant(HWND hwnd, HWND ancestor);
 LONG HeightOf(HWND parent);
 // Moves hwnd within its siblings: behind HWND_TOP, HWND_BOTTOM or a sibling.
 void PlaceInZOrder(HWND hwnd, HWND insertBehind);
-// Every live window, in handle order.
-std::vector<HWND> AllWindows();
 void DestroyAllWindows();
 
 }  // namespace pm
