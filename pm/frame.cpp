@@ -96,6 +96,12 @@ void Create(HWND frame, const FrameResources& res) {
     }
 }
 
+// The window that answers for a frame: its client, or the frame itself when it has none.
+HWND ClientOrFrame(HWND frame) {
+    const HWND client = WinWindowFromID(frame, FID_CLIENT);
+    return client ? client : frame;
+}
+
 MRESULT PassToClient(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const HWND client = WinWindowFromID(frame, FID_CLIENT);
     return client ? WinSendMsg(client, msg, mp1, mp2) : MRFROMLONG(0);
@@ -122,11 +128,8 @@ HWND DialogContaining(HWND hwnd) {
 }
 
 void SendSaveApplication() {
-    for (HWND top : std::vector<HWND>(*ChildrenOf(HWND_DESKTOP))) {
-        if (!FrameDataOf(top)) continue;
-        const HWND client = WinWindowFromID(top, FID_CLIENT);
-        WinSendMsg(client ? client : top, WM_SAVEAPPLICATION, MPVOID, MPVOID);
-    }
+    for (HWND top : std::vector<HWND>(*ChildrenOf(HWND_DESKTOP)))
+        if (FrameDataOf(top)) WinSendMsg(ClientOrFrame(top), WM_SAVEAPPLICATION, MPVOID, MPVOID);
 }
 
 MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -150,10 +153,7 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         SetIcon(hwnd, reinterpret_cast<HPOINTER>(mp1));
         return MRFROMLONG(TRUE);
     case WM_SYSCOMMAND:
-        if (SHORT1FROMMP(mp1) == SC_CLOSE) {
-            const HWND client = WinWindowFromID(hwnd, FID_CLIENT);
-            WinPostMsg(client ? client : hwnd, WM_CLOSE, MPVOID, MPVOID);
-        }
+        if (SHORT1FROMMP(mp1) == SC_CLOSE) WinPostMsg(ClientOrFrame(hwnd), WM_CLOSE, MPVOID, MPVOID);
         return MRFROMLONG(0);
     case WM_COMMAND:
     case WM_INITMENU:
