@@ -26,8 +26,8 @@ auto* FindItem(Items& items, USHORT id) {
 
 // ------------------------------------------------------------------ peers
 
-SimPeer::SimPeer(SimHost& host, const pm::PeerSpec& created, SimPeer* parentPeer)
-    : peerSpec(created), parent(parentPeer), text(created.text), menu(created.menu), host_(&host) {
+SimPeer::SimPeer(SimHost& host, const pm::PeerSpec& created)
+    : peerSpec(created), text(created.text), menu(created.menu), host_(&host) {
     if (IsEdit(peerSpec.windowClass)) store.emplace();
     host.peers_.push_back(this);
 }
@@ -81,8 +81,8 @@ void SimHost::stop() {
     ++stops;
 }
 
-std::unique_ptr<pm::WindowPeer> SimHost::createPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent) {
-    return std::make_unique<SimPeer>(*this, peerSpec, static_cast<SimPeer*>(parent));
+std::unique_ptr<pm::WindowPeer> SimHost::createPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer*) {
+    return std::make_unique<SimPeer>(*this, peerSpec);
 }
 
 void SimHost::waitForInput() {
@@ -275,10 +275,6 @@ void SimHost::clipboardSetText(std::string clipText) {
 }
 
 void SimHost::clipboardSetNonText() {
-    then([] { pm::input::ClipboardChanged(std::nullopt); });
-}
-
-void SimHost::clipboardSetNothing() {
     then([] { pm::input::ClipboardChanged(std::nullopt); });
 }
 

@@ -35,7 +35,7 @@ struct NativeRect {
 // One window's peer. Tests read the fields; the layer calls the overrides.
 class SimPeer final : public pm::WindowPeer {
 public:
-    SimPeer(SimHost& host, const pm::PeerSpec& peerSpec, SimPeer* parent);
+    SimPeer(SimHost& host, const pm::PeerSpec& peerSpec);
     ~SimPeer() override;
     SimPeer(const SimPeer&) = delete;
     SimPeer& operator=(const SimPeer&) = delete;
@@ -60,7 +60,6 @@ public:
     std::optional<USHORT> itemAttr(USHORT id) const;
 
     pm::PeerSpec peerSpec;       // as created
-    SimPeer* parent = nullptr;
     bool visible = false;
     bool enabled = true;
     std::string text;
@@ -135,7 +134,6 @@ public:
     void pressF1(USHORT menuItemId = 0);    // on the focus, or on a menu item
     void clipboardSetText(std::string text);  // by another program
     void clipboardSetNonText();
-    void clipboardSetNothing();
 
     // ---- what the steps do, for use at once (also inside a step)
     void doChooseMenuItem(USHORT itemId);
