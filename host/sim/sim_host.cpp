@@ -155,6 +155,12 @@ bool SimHost::reachable(HWND hwnd) const {
     return true;
 }
 
+bool SimHost::userReaches(HWND hwnd) {
+    if (hwnd != NULLHANDLE && reachable(hwnd)) return true;
+    ++inputsRefused;
+    return false;
+}
+
 HWND SimHost::menuWithItem(USHORT itemId) const {
     for (HWND hwnd : windows()) {
         const SimPeer* p = peer(hwnd);
@@ -171,30 +177,18 @@ void SimHost::then(Step step) {
 
 void SimHost::doChooseMenuItem(USHORT itemId) {
     const HWND menu = menuWithItem(itemId);
-    if (!menu || !reachable(menu)) {
-        ++inputsRefused;
-        return;
-    }
-    pm::input::MenuItemChosen(menu, itemId);
+    if (userReaches(menu)) pm::input::MenuItemChosen(menu, itemId);
 }
 
 void SimHost::doOpenMenu(USHORT actionBarItemId) {
     const HWND menu = menuWithItem(actionBarItemId);
-    if (!menu || !reachable(menu)) {
-        ++inputsRefused;
-        return;
-    }
-    pm::input::MenuOpened(menu, actionBarItemId);
+    if (userReaches(menu)) pm::input::MenuOpened(menu, actionBarItemId);
 }
 
 void SimHost::doClickButton(USHORT dialogId, USHORT buttonId) {
     const HWND dialog = topLevel(dialogId);
     const HWND button = dialog ? windowById(buttonId, dialog) : NULLHANDLE;
-    if (!button || !reachable(button)) {
-        ++inputsRefused;
-        return;
-    }
-    pm::input::ButtonClicked(button);
+    if (userReaches(button)) pm::input::ButtonClicked(button);
 }
 
 void SimHost::doTypeText(const std::string& typed) {

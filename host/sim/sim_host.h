@@ -174,6 +174,8 @@ private:
     friend class SimPeer;
     // Whether a user could reach hwnd: it and every window above it visible and enabled.
     bool reachable(HWND hwnd) const;
+    // reachable(), counting a refused input when it is not.
+    bool userReaches(HWND hwnd);
     HWND menuWithItem(USHORT itemId) const;
 
     std::deque<Step> script_;
