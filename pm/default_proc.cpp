@@ -9,8 +9,9 @@ using namespace pm;
 namespace {
 
 MRESULT SetWindowParams(Window& w, const WNDPARAMS* params) {
-    if (!params || !(params->fsStatus & WPM_TEXT)) return MRFROMLONG(FALSE);
-    w.text = params->pszText ? params->pszText : "";
+    const std::optional<std::string_view> text = TextToSet(params);
+    if (!text) return MRFROMLONG(FALSE);
+    w.text = *text;
     if (w.peer) w.peer->setText(w.text);
     return MRFROMLONG(TRUE);
 }

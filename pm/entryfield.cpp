@@ -47,10 +47,9 @@ MRESULT EntryFieldWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     switch (msg) {
     case WM_SETWINDOWPARAMS: {
-        const auto* params = static_cast<const WNDPARAMS*>(mp1);
-        if (!params || !(params->fsStatus & WPM_TEXT)) return MRFROMLONG(FALSE);
-        text.replaceAll(params->pszText ? params->pszText : "");
-        return MRFROMLONG(TRUE);
+        const std::optional<std::string_view> incoming = TextToSet(static_cast<const WNDPARAMS*>(mp1));
+        if (incoming) text.replaceAll(*incoming);
+        return MRFROMLONG(incoming ? TRUE : FALSE);
     }
     case WM_QUERYWINDOWPARAMS:
         return MRFROMLONG(AnswerWindowParams(static_cast<WNDPARAMS*>(mp1), StoreOf(*w, *data).text()));

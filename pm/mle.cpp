@@ -65,9 +65,9 @@ std::size_t Export(const MleText& text, const MleData& data, IPT* start, ULONG* 
 }
 
 bool SetWindowParams(MleText& text, const WNDPARAMS* params) {
-    if (!params || !(params->fsStatus & WPM_TEXT)) return false;
-    text.replaceAll(params->pszText ? params->pszText : "");
-    return true;
+    const std::optional<std::string_view> incoming = TextToSet(params);
+    if (incoming) text.replaceAll(*incoming);
+    return incoming.has_value();
 }
 
 }  // namespace

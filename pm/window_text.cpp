@@ -8,6 +8,11 @@
 
 namespace pm {
 
+std::optional<std::string_view> TextToSet(const WNDPARAMS* params) {
+    if (!params || !(params->fsStatus & WPM_TEXT)) return std::nullopt;
+    return std::string_view(params->pszText ? params->pszText : "");
+}
+
 BOOL AnswerWindowParams(WNDPARAMS* params, std::string_view text) {
     if (!params) return FALSE;
     if ((params->fsStatus & WPM_TEXT) && params->pszText) {
