@@ -2,8 +2,8 @@
 // TextStore, with a byte limit and a selection.
 #include "pm/classes.h"
 #include "pm/edit_clipboard.h"
+#include "pm/edit_text.h"
 #include "pm/mle_text.h"
-#include "pm/window_text.h"
 
 namespace pm {
 
@@ -11,15 +11,9 @@ namespace {
 
 constexpr std::size_t kDefaultLimit = 32;
 
-struct EntryFieldData : ClassData {
-    std::size_t limit = kDefaultLimit;
-    StringTextStore ownStore;  // when the host gives the peer no store
+struct EntryFieldData : EditData {
+    EntryFieldData() : EditData(kDefaultLimit) {}
 };
-
-TextStore& StoreOf(Window& w, EntryFieldData& data) {
-    TextStore* store = w.peer ? w.peer->textStore() : nullptr;
-    return store ? *store : data.ownStore;
-}
 
 void Create(Window& w, const ENTRYFDATA* efd) {
     auto data = std::make_unique<EntryFieldData>();
@@ -27,7 +21,7 @@ void Create(Window& w, const ENTRYFDATA* efd) {
     EntryFieldData& kept = *data;
     w.data = std::move(data);
     if (w.peer) w.peer->setTextLimit(kept.limit);
-    MleText text(StoreOf(w, kept), kept.limit);
+    MleText text = TextOf(w, kept);
     text.replaceAll(w.text);
     if (efd) text.select(efd->ichMinSel, efd->ichMaxSel);
 }
@@ -43,16 +37,13 @@ MRESULT EntryFieldWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     auto* data = dynamic_cast<EntryFieldData*>(w->data.get());
     if (!data) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    MleText text(StoreOf(*w, *data), data->limit);
+    MleText text = TextOf(*w, *data);
 
     switch (msg) {
-    case WM_SETWINDOWPARAMS: {
-        const std::optional<std::string_view> incoming = TextToSet(static_cast<const WNDPARAMS*>(mp1));
-        if (incoming) text.replaceAll(*incoming);
-        return MRFROMLONG(incoming ? TRUE : FALSE);
-    }
+    case WM_SETWINDOWPARAMS:
+        return MRFROMLONG(SetEditText(text, static_cast<const WNDPARAMS*>(mp1)));
     case WM_QUERYWINDOWPARAMS:
-        return MRFROMLONG(AnswerWindowParams(static_cast<WNDPARAMS*>(mp1), StoreOf(*w, *data).text()));
+        return MRFROMLONG(QueryEditText(text, static_cast<WNDPARAMS*>(mp1)));
     case EM_SETSEL:
         text.select(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
         return MRFROMLONG(TRUE);

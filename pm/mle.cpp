@@ -5,9 +5,9 @@
 
 #include "pm/classes.h"
 #include "pm/edit_clipboard.h"
+#include "pm/edit_text.h"
 #include "pm/mle_text.h"
 #include "pm/window.h"
-#include "pm/window_text.h"
 
 namespace pm {
 
@@ -17,20 +17,13 @@ namespace {
 // of a full edit still fits an insertion point.
 constexpr std::size_t kDefaultTextLimit = 64u * 1024u * 1024u;
 
-struct MleData : ClassData {
-    std::size_t limit = kDefaultTextLimit;
+struct MleData : EditData {
+    MleData() : EditData(kDefaultTextLimit) {}
     bool readOnly = false;
     bool wrap = false;
     char* exportBuffer = nullptr;
     ULONG exportBufferSize = 0;
-    // Holds the text when the host gives the peer no store of its own.
-    StringTextStore ownStore;
 };
-
-TextStore& StoreOf(Window& w, MleData& data) {
-    TextStore* store = w.peer ? w.peer->textStore() : nullptr;
-    return store ? *store : data.ownStore;
-}
 
 MRESULT FromSize(std::size_t n) {
     return MRFROMLONG(static_cast<ULONG>(n));
@@ -51,7 +44,7 @@ void Create(Window& w) {
     }
     MleData& kept = *data;
     w.data = std::move(data);
-    if (!w.text.empty()) MleText(StoreOf(w, kept), kept.limit).replaceAll(w.text);
+    if (!w.text.empty()) TextOf(w, kept).replaceAll(w.text);
 }
 
 std::size_t Export(const MleText& text, const MleData& data, IPT* start, ULONG* count) {
@@ -62,12 +55,6 @@ std::size_t Export(const MleText& text, const MleData& data, IPT* start, ULONG* 
     *start = static_cast<IPT>(from);
     *count -= static_cast<ULONG>(written);
     return written;
-}
-
-bool SetWindowParams(MleText& text, const WNDPARAMS* params) {
-    const std::optional<std::string_view> incoming = TextToSet(params);
-    if (incoming) text.replaceAll(*incoming);
-    return incoming.has_value();
 }
 
 }  // namespace
@@ -81,7 +68,7 @@ MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     auto* data = dynamic_cast<MleData*>(w->data.get());
     if (!data) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    MleText text(StoreOf(*w, *data), data->limit);
+    MleText text = TextOf(*w, *data);
 
     switch (msg) {
     case MLM_SETTEXTLIMIT: {
@@ -142,9 +129,9 @@ MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MLM_EXPORT:
         return FromSize(Export(text, *data, static_cast<IPT*>(mp1), static_cast<ULONG*>(mp2)));
     case WM_SETWINDOWPARAMS:
-        return FromBool(SetWindowParams(text, static_cast<const WNDPARAMS*>(mp1)));
+        return MRFROMLONG(SetEditText(text, static_cast<const WNDPARAMS*>(mp1)));
     case WM_QUERYWINDOWPARAMS:
-        return MRFROMLONG(AnswerWindowParams(static_cast<WNDPARAMS*>(mp1), StoreOf(*w, *data).text()));
+        return MRFROMLONG(QueryEditText(text, static_cast<WNDPARAMS*>(mp1)));
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
