@@ -93,6 +93,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
 
     const MRESULT focusSet = WinSendMsg(dialog, WM_INITDLG, MPFROMHWND(firstTabStop), pCreateParams);
     if (!FindWindow(dialog)) return NULLHANDLE;
+    // Dismissed while it initialised: it stays hidden and takes no focus.
+    if (FrameDataOf(dialog)->dismissedEarly) return dialog;
     if (!LONGFROMMR(focusSet) && FindWindow(firstTabStop)) WinSetFocus(HWND_DESKTOP, firstTabStop);
     if (item0.style & WS_VISIBLE) WinShowWindow(dialog, TRUE);
     return dialog;

@@ -129,6 +129,23 @@ TEST_F(DialogTest, InitDialogGetsTheFirstTabStopAndTheParametersBeforeItIsShown)
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dialog, kEntry));  // FALSE: the first tab stop
 }
 
+MRESULT DismissWhileInitialising(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_INITDLG) WinDismissDlg(hwnd, 5);
+    return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(DialogTest, ADialogDismissedWhileItInitialisesIsNeverShown) {
+    WinSetFocus(HWND_DESKTOP, owner);
+    const HWND dialog = Load(kDialog, DismissWhileInitialising);
+    ASSERT_NE(dialog, NULLHANDLE);
+    EXPECT_FALSE(WinIsWindowVisible(dialog));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), owner);
+    EXPECT_EQ(WinProcessDlg(dialog), 5u);
+    EXPECT_FALSE(WinIsWindowVisible(dialog));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), owner);
+    EXPECT_TRUE(WinIsWindowEnabled(owner));
+}
+
 TEST_F(DialogTest, AProcedureThatSetsTheFocusKeepsIt) {
     const HWND dialog = Load(kDialog, FocusOkButton);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dialog, kOk));
