@@ -176,15 +176,11 @@ namespace pm::input {
 // extended help panel.
 void HelpKey(HWND focus, USHORT menuItemId) {
     const HWND frame = TopLevelOf(focus ? focus : WinQueryActiveWindow(HWND_DESKTOP));
-    const HWND instanceWindow = InstanceFor(frame);
-    const HelpInstance* instance = InstanceData(instanceWindow);
+    const HelpInstance* instance = InstanceData(InstanceFor(frame));
     const HelpTableEntry* entry = instance ? EntryFor(*instance, frame) : nullptr;
     if (!entry) return;
     const USHORT panel = menuItemId ? SubtablePanel(*instance, *entry, menuItemId) : 0;
-    if (panel)
-        Show(*instance, panel);
-    else
-        ShowExtendedHelp(instanceWindow, frame);
+    Show(*instance, panel ? panel : entry->idExtPanel);
 }
 
 }  // namespace pm::input
