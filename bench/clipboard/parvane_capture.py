@@ -1,0 +1,455 @@
+#!/usr/bin/python3
+"""Capture command for bench.py that measures the whole program: parvane in
+append mode on $DISPLAY, watched through AT-SPI.
+
+    bench.py --capture-command '/usr/bin/python3 bench/clipboard/parvane_capture.py [PARVANE]'
+
+Starts its own session bus and accessibility bus, writes PRVN.INI with append
+mode and the blank-line separator on into a fresh working folder, starts the
+parvane binary there with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, finds its text
+control, listens to object:text-changed:insert on it and prints, in bench.py's
+protocol,
+
+    ready                       once the control is found and listened to
+    capture <ns> <text>         per captured text: CLOCK_MONOTONIC nanoseconds
+                                when its insertion event reached this process
+
+Each capture is two insertions: its text, then the separator "\\n\\n" on its
+own. An insertion of exactly "\\n\\n" right after a capture is taken as its
+separator, anything else as a capture. (The start-up paste has no separator;
+a capture of exactly "\\n\\n" straight after it would be missed.) A clipboard
+change without text inserts nothing, so it is not seen here; the probe
+reports it as "-".
+
+Why the separator: without it every capture lands on one single line, which
+the control shapes and lays out again, whole, after each insertion; the
+program then slows down as the line grows (at 1000 changes/s it keeps about
+40% of the first hundred texts and 15% of the tenth, against about 50%
+throughout with the separator). With it each capture is a short line of its
+own, as real clipboard texts mostly are. --no-separator measures that single
+line instead; each insertion is then one capture.
+
+The control holds at most 64000 characters: keep count x (text length + 2)
+below that (1000 bench texts of about 25 characters are far from it).
+
+SIGTERM (bench.py's stop), the end of the calling process, or parvane's own
+exit stop parvane and everything started here.
+
+The binary: the argument, else $PARVANE_BIN, else build/default/parvane or
+build/ci/parvane under the repository.
+
+Measuring the accessibility path itself:
+
+  --report FILE         appends the CPU time of parvane, the buses and this
+                        process to FILE at the end (bench.py drops stderr)
+  --trace-delivery      with --report: traces parvane's sendmsg calls with
+                        strace and reports, per captured text, the time from
+                        parvane sending its insertion signal to this process
+                        receiving it (the tracing slows parvane a little)
+  --round-trip N        instead of capturing: inserts N short texts into the
+                        control through AT-SPI's EditableText, each once the
+                        previous one's event came back, and prints the median
+                        and worst time from the call to the event (needs only
+                        $DISPLAY, e.g. under xvfb-run -a)
+
+Run with Debian's /usr/bin/python3, which has pyatspi.
+"""
+import argparse
+import contextlib
+import ctypes
+import os
+import select
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+MARKER_VARIABLE = 'PARVANE_BENCH_CAPTURE'
+STARTUP_TIMEOUT = 20
+SEPARATOR = '\n\n'
+# The toolkit's insertion events spell each line break as U+2029, where the
+# control's own text has "\n".
+PARAGRAPH_SEPARATOR = '\u2029'
+# The settings record read from PRVN.INI: twelve little-endian 32-bit integers.
+RECORD_FIELDS = ('x', 'y', 'cx', 'cy', 'fReadOnly', 'fWordWrap', 'fAppend', 'fAutoPrompt',
+                 'fMinimizeOnStartup', 'fAddSpacesAtEnd', 'fAddSpacesToAppend', 'fCheckFileExists')
+_PR_SET_PDEATHSIG = 1
+
+
+def fail(message):
+    raise SystemExit(f'parvane_capture: {message}')
+
+
+def parvane_binary(given):
+    if given:
+        candidates = [given]
+    elif os.environ.get('PARVANE_BIN'):
+        candidates = [os.environ['PARVANE_BIN']]
+    else:
+        candidates = [os.path.join(ROOT, 'build', 'default', 'parvane'), os.path.join(ROOT, 'build', 'ci', 'parvane')]
+    for path in candidates:
+        if os.access(path, os.X_OK):
+            return os.path.abspath(path)
+    fail('no parvane binary at ' + ' or '.join(candidates) +
+         ' (build the parvane target, or name it as the argument or in $PARVANE_BIN)')
+
+
+def escaped(text):
+    return text.replace('\\', '\\\\').replace('\n', '\\n')
+
+
+def settings_record(**switches):
+    values = dict.fromkeys(RECORD_FIELDS, 0)
+    values.update(x=120, y=90, cx=400, cy=300, fAddSpacesAtEnd=1)
+    values.update(switches)
+    return struct.pack('<12i', *(values[name] for name in RECORD_FIELDS))
+
+
+def write_profile(folder, record):
+    """PRVN.INI in the profile text form of pm/profile.cpp."""
+    with open(os.path.join(folder, 'PRVN.INI'), 'w', encoding='utf-8') as f:
+        f.write(f'[PRVN]\nWINPOS=hex:{record.hex().upper()}\n')
+
+
+def die_with_parent(signal_number=signal.SIGKILL):
+    ctypes.CDLL('libc.so.6', use_errno=True).prctl(_PR_SET_PDEATHSIG, signal_number)
+
+
+def read_line(fd, timeout, what):
+    deadline = time.monotonic() + timeout
+    data = b''
+    while b'\n' not in data:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            fail(f'{what}: no answer within {timeout} s')
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            fail(f'{what}: ended without an answer')
+        data += chunk
+    return data.split(b'\n', 1)[0].decode().strip()
+
+
+def wait_until(probe, timeout, what):
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception:  # a half-started program may not answer yet
+            pass
+        if time.monotonic() >= deadline:
+            fail(f'{what}: not within {timeout} s')
+        time.sleep(0.05)
+
+
+def process_stat(pid):
+    """(command name, fields after it) of /proc/PID/stat."""
+    with open(f'/proc/{pid}/stat') as f:
+        stat = f.read()
+    return stat[stat.index('(') + 1:stat.rindex(')')], stat[stat.rindex(')') + 2:].split()
+
+
+class Session:
+    """The buses and the program, in a private folder. close() stops all of
+    it, also what the buses started on their own (found by a marker in the
+    environment)."""
+
+    def __init__(self, binary, record):
+        self.marker = f'{os.getpid()}-{uuid.uuid4().hex}'
+        self.root = tempfile.mkdtemp(prefix='parvane-capture-')
+        self.processes = []
+        home = os.path.join(self.root, 'home')
+        runtime = os.path.join(self.root, 'runtime')
+        self.work = os.path.join(self.root, 'work')
+        for folder in (home, runtime, self.work):
+            os.mkdir(folder, 0o700)
+        self.env = {k: v for k, v in os.environ.items()
+                    if not k.startswith(('XDG_', 'DBUS_', 'AT_SPI', 'QT_', 'WAYLAND', 'GTK_', 'SESSION_MANAGER'))}
+        if 'DISPLAY' not in self.env:
+            fail('no $DISPLAY')
+        self.env.update({
+            'HOME': home,
+            'XDG_RUNTIME_DIR': runtime,
+            'XDG_CONFIG_HOME': os.path.join(home, '.config'),
+            'XDG_CACHE_HOME': os.path.join(home, '.cache'),
+            'XDG_DATA_HOME': os.path.join(home, '.local', 'share'),
+            'LANG': 'C.UTF-8',
+            'LC_ALL': 'C.UTF-8',
+            'NO_AT_BRIDGE': '0',
+            'QT_LINUX_ACCESSIBILITY_ALWAYS_ON': '1',
+            'QT_QPA_PLATFORM': 'xcb',
+            MARKER_VARIABLE: self.marker,
+        })
+        try:
+            self._start_buses()
+            write_profile(self.work, record)
+            self.parvane = self.start([binary], cwd=self.work)
+        except BaseException:
+            self.close()
+            raise
+        # pyatspi finds the accessibility bus through this process's environment.
+        for key in ('DBUS_SESSION_BUS_ADDRESS', 'XDG_RUNTIME_DIR', 'HOME'):
+            os.environ[key] = self.env[key]
+
+    def start(self, argv, cwd=None, pass_fds=()):
+        process = subprocess.Popen(argv, cwd=cwd, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, pass_fds=pass_fds, preexec_fn=die_with_parent)
+        self.processes.append(process)
+        return process
+
+    def _start_buses(self):
+        read_fd, write_fd = os.pipe()
+        try:
+            self.start(['dbus-daemon', '--session', '--nofork', '--nopidfile', f'--print-address={write_fd}'],
+                       pass_fds=(write_fd,))
+        finally:
+            os.close(write_fd)
+        try:
+            self.env['DBUS_SESSION_BUS_ADDRESS'] = read_line(read_fd, 10, 'the session bus printing its address')
+        finally:
+            os.close(read_fd)
+        self.start(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'])
+
+        def a11y_bus_up():
+            answer = subprocess.run(['dbus-send', '--session', '--print-reply', '--dest=org.a11y.Bus',
+                                     '/org/a11y/bus', 'org.a11y.Bus.GetAddress'],
+                                    env=self.env, capture_output=True, text=True, timeout=5)
+            return answer.returncode == 0 and 'unix:' in answer.stdout
+
+        wait_until(a11y_bus_up, 10, 'the accessibility bus answering')
+
+    def marked_pids(self):
+        wanted = f'{MARKER_VARIABLE}={self.marker}'.encode()
+        found = []
+        for entry in os.listdir('/proc'):
+            if not entry.isdigit() or int(entry) == os.getpid():
+                continue
+            with contextlib.suppress(OSError):
+                with open(f'/proc/{entry}/environ', 'rb') as f:
+                    if wanted in f.read().split(b'\0'):
+                        found.append(int(entry))
+        return found
+
+    def cpu_seconds(self):
+        """{command: user + system CPU seconds} of this process and what it started."""
+        ticks = os.sysconf('SC_CLK_TCK')
+        used = {}
+        for pid in [os.getpid()] + self.marked_pids():
+            with contextlib.suppress(OSError):
+                name, fields = process_stat(pid)
+                used[name] = used.get(name, 0) + (int(fields[11]) + int(fields[12])) / ticks
+        return used
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(3)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        stragglers = self.marked_pids()
+        for pid in stragglers:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGTERM)
+        deadline = time.monotonic() + 2
+        while stragglers and time.monotonic() < deadline:
+            time.sleep(0.05)
+            stragglers = [pid for pid in stragglers if pid in self.marked_pids()]
+        for pid in stragglers:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGKILL)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class DeliveryTrace:
+    """strace on parvane's sendmsg calls: when each insertion signal left it.
+
+    strace stamps with the wall clock; receipts are taken on the monotonic
+    clock and moved over by the offset between the two, read at the end."""
+
+    def __init__(self, session, pid):
+        self.output = os.path.join(session.root, 'sendmsg.trace')
+        self.strace = session.start(['strace', '-f', '-ttt', '-s', '400', '--seccomp-bpf', '-e', 'trace=sendmsg',
+                                     '-e', 'signal=none', '-o', self.output, '-p', str(pid)])
+
+        def all_threads_traced():
+            tasks = os.listdir(f'/proc/{pid}/task')
+            for task in tasks:
+                with open(f'/proc/{pid}/task/{task}/status') as f:
+                    if '\nTracerPid:\t0\n' in f.read():
+                        return False
+            return bool(tasks)
+
+        wait_until(all_threads_traced, 10, 'strace attaching to every thread of parvane')
+
+    def summary(self, receipts):
+        """One line on the send-to-receipt times of the (text, monotonic ns) receipts."""
+        self.strace.terminate()
+        self.strace.wait()
+        offset_ns = time.time_ns() - time.monotonic_ns()
+        with open(self.output, errors='replace') as f:
+            sends = [line for line in f if 'TextChanged' in line and '"\\6\\0\\0\\0insert' in line]
+        delays = []
+        position = 0
+        for text, received_ns in receipts:
+            # Only texts that strace prints as they are (bench.py's are).
+            if not text.isascii() or not text.isprintable() or '"' in text or '\\' in text:
+                continue
+            needle = f'{text}\\0'
+            found = next((i for i in range(position, len(sends)) if needle in sends[i]), None)
+            if found is None:
+                continue
+            position = found + 1
+            sent_ns = int(round(float(sends[found].split()[1]) * 1e9))
+            delays.append((received_ns + offset_ns - sent_ns) / 1e6)
+        if not delays:
+            return 'delivery: no insertion signal matched a receipt'
+        delays.sort()
+        return (f'delivery (parvane sendmsg to receipt here), {len(delays)} of {len(receipts)} captures: '
+                f'median {statistics.median(delays):.3f} ms, 90% {delays[int(len(delays) * 0.9)]:.3f} ms, '
+                f'worst {delays[-1]:.3f} ms')
+
+
+def find_text_control(pyatspi, pid):
+    def application():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == pid:
+                return app
+        return None
+
+    def text_control(app):
+        pending = [app]
+        while pending:
+            node = pending.pop(0)
+            if node.getRole() == pyatspi.ROLE_TEXT:
+                return node
+            pending.extend(child for child in node if child is not None)
+        return None
+
+    app = wait_until(application, STARTUP_TIMEOUT, f'parvane (PID {pid}) on the accessibility bus')
+    return wait_until(lambda: text_control(app), STARTUP_TIMEOUT, 'the text control of parvane')
+
+
+def capture(pyatspi, text, separated, receipts=None):
+    """Prints the captures until the main loop is stopped; appends
+    (text, monotonic ns) to receipts when given."""
+    after_capture = False
+
+    def on_insert(event):
+        nonlocal after_capture
+        now = time.monotonic_ns()
+        if event.source != text or not event.any_data:
+            return
+        inserted = event.any_data.replace(PARAGRAPH_SEPARATOR, '\n')
+        if separated and after_capture and inserted == SEPARATOR:
+            after_capture = False
+            return
+        sys.stdout.write(f'capture {now} {escaped(inserted)}\n')
+        sys.stdout.flush()
+        after_capture = True
+        if receipts is not None:
+            receipts.append((inserted, now))
+
+    pyatspi.Registry.registerEventListener(on_insert, 'object:text-changed:insert')
+    print('ready', flush=True)
+    # gil=False: by default an idle callback sleeps 10 ms each time the loop
+    # runs dry, and holds back every event that arrives meanwhile.
+    pyatspi.Registry.start(gil=False)
+
+
+def round_trip(pyatspi, GLib, text, count):
+    """Call-to-event times of AT-SPI insertions at the end of the control."""
+    editable = text.queryEditableText()
+    arrived = {}
+
+    def on_insert(event):
+        if event.source == text:
+            arrived[event.any_data] = time.monotonic_ns()
+            if pyatspi.Registry.started:
+                pyatspi.Registry.stop()
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(on_insert, 'object:text-changed:insert')
+    times = []
+    for n in range(count):
+        token = f'<{n}>'
+        end = text.queryText().characterCount
+        started = time.monotonic_ns()
+        editable.insertText(end, token, len(token))
+        # The event may come in while the call waits for its answer.
+        if token not in arrived:
+            timeout = GLib.timeout_add(2000, give_up)
+            pyatspi.Registry.start(gil=False)
+            with contextlib.suppress(Exception):
+                GLib.source_remove(timeout)
+        if token not in arrived:
+            fail(f'no insertion event for {token!r} within 2 s')
+        times.append((arrived[token] - started) / 1e6)
+    times.sort()
+    print(f'AT-SPI insertText to its text-changed:insert event, {count} round trips: '
+          f'median {statistics.median(times):.3f} ms, 90% {times[int(len(times) * 0.9)]:.3f} ms, '
+          f'worst {times[-1]:.3f} ms', flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser.add_argument('parvane', nargs='?', help='the parvane binary')
+    parser.add_argument('--no-separator', action='store_true',
+                        help='captures without the blank-line separator, all on one line')
+    parser.add_argument('--report', metavar='FILE', help='append CPU times (and delivery times) to FILE at the end')
+    parser.add_argument('--trace-delivery', action='store_true',
+                        help='with --report: time each insertion signal from parvane to here (strace)')
+    parser.add_argument('--round-trip', type=int, metavar='N',
+                        help='measure N AT-SPI insertion round trips instead of capturing')
+    args = parser.parse_args()
+    if args.trace_delivery and not args.report:
+        parser.error('--trace-delivery needs --report FILE')
+    # Until the main loop takes the signals over, a stop still tears down;
+    # the caller's end, however abrupt, is a stop too.
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, lambda *_: sys.exit(1))
+    die_with_parent(signal.SIGTERM)
+
+    session = Session(parvane_binary(args.parvane), settings_record(fAppend=1, fAddSpacesToAppend=0 if args.no_separator else 1))
+    try:
+        import pyatspi
+        from gi.repository import GLib
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            GLib.unix_signal_add(GLib.PRIORITY_HIGH, number, lambda: pyatspi.Registry.stop() or False)
+        GLib.child_watch_add(GLib.PRIORITY_HIGH, session.parvane.pid, lambda *_: pyatspi.Registry.stop())
+        text = find_text_control(pyatspi, session.parvane.pid)
+        if args.round_trip:
+            round_trip(pyatspi, GLib, text, args.round_trip)
+            return 0
+        trace = DeliveryTrace(session, session.parvane.pid) if args.trace_delivery else None
+        receipts = [] if trace else None
+        capture(pyatspi, text, not args.no_separator, receipts)
+        if args.report:
+            lines = ['CPU seconds: ' + ', '.join(f'{name} {seconds:.2f}'
+                                                for name, seconds in sorted(session.cpu_seconds().items()))]
+            if trace:
+                lines.append(trace.summary(receipts))
+            with open(args.report, 'a') as f:
+                f.write(''.join(f'{line}\n' for line in lines))
+    finally:
+        session.close()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
