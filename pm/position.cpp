@@ -4,8 +4,6 @@
 // A minimised window keeps its normal geometry (the host draws the icon); a
 // maximised one covers its parent. In both states Window::restored holds the
 // normal geometry that SWP_RESTORE brings back.
-#include "pm/position.h"
-
 #include <algorithm>
 
 #include "pm/focus.h"
@@ -16,6 +14,11 @@
 namespace pm {
 
 namespace {
+
+struct Geometry {
+    LONG x = 0, y = 0, cx = 0, cy = 0;
+    bool operator==(const Geometry&) const = default;
+};
 
 constexpr ULONG kStates = SWP_MINIMIZE | SWP_MAXIMIZE;
 
@@ -32,6 +35,16 @@ Geometry Bounded(Geometry g) {
     return g;
 }
 
+// The desktop is the screen.
+Geometry GeometryOf(HWND hwnd) {
+    if (hwnd == HWND_DESKTOP) {
+        const SIZEL screen = CurrentHost().screenSize();
+        return Geometry{0, 0, screen.cx, screen.cy};
+    }
+    const Window* w = FindWindow(hwnd);
+    return w ? Geometry{w->x, w->y, w->cx, w->cy} : Geometry{};
+}
+
 Geometry RestoredOf(const Window& w) {
     return Geometry{w.restored.x, w.restored.y, w.restored.cx, w.restored.cy};
 }
@@ -40,11 +53,8 @@ Geometry NormalOf(const Window& w) {
     return w.state == 0 ? GeometryOf(w.hwnd) : RestoredOf(w);
 }
 
+// A maximised window covers its parent.
 Geometry MaximizedIn(HWND parent) {
-    if (parent == HWND_DESKTOP) {
-        const SIZEL screen = CurrentHost().screenSize();
-        return Geometry{0, 0, screen.cx, screen.cy};
-    }
     const Geometry p = GeometryOf(parent);
     return Geometry{0, 0, p.cx, p.cy};
 }
@@ -124,12 +134,6 @@ ULONG StateFromFlags(ULONG fl, ULONG current) {
 }
 
 }  // namespace
-
-Geometry GeometryOf(HWND hwnd) {
-    if (hwnd == HWND_DESKTOP) return MaximizedIn(HWND_DESKTOP);
-    const Window* w = FindWindow(hwnd);
-    return w ? Geometry{w->x, w->y, w->cx, w->cy} : Geometry{};
-}
 
 }  // namespace pm
 
