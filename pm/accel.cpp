@@ -42,6 +42,10 @@ BOOL TranslateAccel(HWND frame, const QMSG* qmsg) {
     return FALSE;
 }
 
+void DestroyAccelTable(HACCEL haccel) {
+    State().tables.remove(haccel);
+}
+
 void ResetAccelTables() {
     for (HACCEL haccel : State().tables.handles()) State().tables.remove(haccel);
     State().queueTable = NULLHANDLE;

@@ -8,6 +8,7 @@ namespace pm {
 // TRUE when a key message matched the frame's (or the queue's) table; the
 // command has then been posted to the frame.
 BOOL TranslateAccel(HWND frame, const QMSG* qmsg);
+void DestroyAccelTable(HACCEL haccel);
 void ResetAccelTables();
 
 }  // namespace pm

@@ -80,20 +80,33 @@ void SetIcon(HWND frame, HPOINTER icon) {
 }
 
 void Create(HWND frame, const FrameResources& res) {
-    const FrameData* data = FrameDataOf(frame);
+    FrameData* data = FrameDataOf(frame);
     if (!data) return;
     const ULONG flags = data->flags;
     if (flags & FCF_MENU) WinLoadMenu(frame, res.hmod, res.id);
     if (flags & FCF_ICON) {
-        if (const HPOINTER icon = WinLoadPointer(HWND_DESKTOP, res.hmod, res.id)) SetIcon(frame, icon);
+        data->loadedIcon = WinLoadPointer(HWND_DESKTOP, res.hmod, res.id);
+        if (data->loadedIcon) SetIcon(frame, data->loadedIcon);
     }
     if (flags & FCF_ACCELTABLE) {
-        if (const HACCEL accel = WinLoadAccelTable(NULLHANDLE, res.hmod, res.id)) WinSetAccelTable(NULLHANDLE, accel, frame);
+        data->loadedAccel = WinLoadAccelTable(NULLHANDLE, res.hmod, res.id);
+        if (data->loadedAccel) WinSetAccelTable(NULLHANDLE, data->loadedAccel, frame);
     }
     if (flags & FCF_SHELLPOSITION) {
         SWP swp{};
         if (WinQueryTaskSizePos(NULLHANDLE, 0, &swp)) WinSetWindowPos(frame, NULLHANDLE, swp.x, swp.y, swp.cx, swp.cy, SWP_MOVE | SWP_SIZE);
     }
+}
+
+// What the frame loaded for itself goes with it; an icon or a table the
+// program gave it stays the program's.
+void FreeLoadedResources(HWND frame) {
+    FrameData* data = FrameDataOf(frame);
+    if (!data) return;
+    WinDestroyPointer(data->loadedIcon);
+    DestroyAccelTable(data->loadedAccel);
+    data->loadedIcon = NULLHANDLE;
+    data->loadedAccel = NULLHANDLE;
 }
 
 // The window that answers for a frame: its client, or the frame itself when it has none.
@@ -138,6 +151,9 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (const auto* fcd = static_cast<const FRAMECDATA*>(mp1))
             Create(hwnd, FrameResources{fcd->hmodResources, fcd->idResources});
         return MRFROMLONG(FALSE);
+    case WM_DESTROY:
+        FreeLoadedResources(hwnd);
+        return MRFROMLONG(0);
     case WM_WINDOWPOSCHANGED:
         SizeFrameControls(hwnd);
         return MRFROMLONG(0);

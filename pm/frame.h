@@ -13,6 +13,9 @@ struct FrameData : ClassData {
     ULONG flags = 0;  // FCF_*
     HPOINTER icon = NULLHANDLE;
     HACCEL accel = NULLHANDLE;
+    // Loaded by the frame for itself (FCF_ICON, FCF_ACCELTABLE), so they go with it.
+    HPOINTER loadedIcon = NULLHANDLE;
+    HACCEL loadedAccel = NULLHANDLE;
     bool dialog = false;                  // made by WinLoadDlg
     std::optional<ULONG> dismissedEarly;  // dismissed while no modal loop ran for it
 };

@@ -1,5 +1,6 @@
 // Menus: the action bar a frame loads, item attributes, commands and menu
 // initialisation reaching the client, icons and accelerators by resource id.
+#include "pm/frame.h"
 #include "tests/unit/layer_fixture.h"
 #include "tests/unit/message_log.h"
 
@@ -125,6 +126,22 @@ TEST_F(MenuTest, WithoutAResourceThereIsNoMenuAndTheDefaultIcon) {
     WinSendMsg(bare, WM_SETICON, MPFROMLONG(static_cast<ULONG>(appIcon)), MPVOID);
     ASSERT_TRUE(sim.peer(bare)->icon.has_value());
     EXPECT_TRUE(sim.peer(bare)->icon->png.empty());  // the host shows its own application icon
+}
+
+// A frame opened again and again must not use up the pointer and table handles.
+TEST_F(MenuTest, AFrameFreesTheIconAndTableItLoadedButNotAnIconTheProgramGaveIt) {
+    const HWND loader = CreateFrame(FCF_ICON | FCF_ACCELTABLE, kFrameId);
+    const HPOINTER loadedIcon = pm::FrameDataOf(loader)->loadedIcon;
+    const HACCEL loadedTable = pm::FrameDataOf(loader)->loadedAccel;
+    ASSERT_NE(loadedIcon, NULLHANDLE);
+    ASSERT_NE(loadedTable, NULLHANDLE);
+    const HPOINTER programsIcon = WinLoadPointer(HWND_DESKTOP, 0, kFrameId);
+    WinSendMsg(loader, WM_SETICON, MPFROMLONG(static_cast<ULONG>(programsIcon)), MPVOID);
+
+    WinDestroyWindow(loader);
+    EXPECT_FALSE(WinDestroyPointer(loadedIcon));  // gone with the frame
+    EXPECT_FALSE(WinSetAccelTable(hab, loadedTable, NULLHANDLE));
+    EXPECT_TRUE(WinDestroyPointer(programsIcon));
 }
 
 TEST_F(MenuTest, AcceleratorsTranslateOnlyKeysOfTheFramesTable) {
