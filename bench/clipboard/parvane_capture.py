@@ -41,7 +41,8 @@ build/ci/parvane under the repository.
 Measuring the accessibility path itself:
 
   --report FILE         appends the CPU time of parvane, the buses and this
-                        process to FILE at the end (bench.py drops stderr)
+                        process to FILE at the end, or why it could not
+                        start (bench.py drops stderr)
   --trace-delivery      with --report: traces parvane's sendmsg calls with
                         strace and reports, per captured text, the time from
                         parvane sending its insertion signal to this process
@@ -49,8 +50,8 @@ Measuring the accessibility path itself:
   --round-trip N        instead of capturing: inserts N short texts into the
                         control through AT-SPI's EditableText, each once the
                         previous one's event came back, and prints the median
-                        and worst time from the call to the event (needs only
-                        $DISPLAY, e.g. under xvfb-run -a)
+                        and worst time from the call to the event (on a
+                        private Xvfb unless $DISPLAY is set)
 
 Run with Debian's /usr/bin/python3, which has pyatspi.
 """
@@ -72,7 +73,8 @@ import uuid
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 MARKER_VARIABLE = 'PARVANE_BENCH_CAPTURE'
-STARTUP_TIMEOUT = 20
+# bench.py gives a capture command 15 s to say "ready" and 5 s to stop.
+STARTUP_TIMEOUT = 10
 SEPARATOR = '\n\n'
 # The toolkit's insertion events spell each line break as U+2029, where the
 # control's own text has "\n".
@@ -136,7 +138,8 @@ def read_line(fd, timeout, what):
     return data.split(b'\n', 1)[0].decode().strip()
 
 
-def wait_until(probe, timeout, what):
+def wait_until(probe, timeout, what, pause=lambda: time.sleep(0.05), show=None):
+    """probe()'s first true value; fails after timeout, with show() if given."""
     deadline = time.monotonic() + timeout
     while True:
         try:
@@ -146,8 +149,8 @@ def wait_until(probe, timeout, what):
         except Exception:  # a half-started program may not answer yet
             pass
         if time.monotonic() >= deadline:
-            fail(f'{what}: not within {timeout} s')
-        time.sleep(0.05)
+            fail(f'{what}: not within {timeout} s' + (f'; {show()}' if show else ''))
+        pause()
 
 
 def process_stat(pid):
@@ -155,6 +158,25 @@ def process_stat(pid):
     with open(f'/proc/{pid}/stat') as f:
         stat = f.read()
     return stat[stat.index('(') + 1:stat.rindex(')')], stat[stat.rindex(')') + 2:].split()
+
+
+def hold_display(name):
+    """A connection to the X server held for the whole run.
+
+    An X server started without -noreset (bench.py's is) resets whenever its
+    last client leaves, and refuses connections meanwhile: the accessibility
+    library's short look at the display, or the bus launcher's, could then
+    make parvane fail to connect. While this connection is open no reset can
+    happen; it is retried in case one is going on right now."""
+    from Xlib import display, error
+    deadline = time.monotonic() + 5
+    while True:
+        try:
+            return display.Display(name)
+        except (error.DisplayError, ConnectionError, OSError) as failure:
+            if time.monotonic() >= deadline:
+                fail(f'cannot connect to the X server {name}: {failure}')
+            time.sleep(0.05)
 
 
 class Session:
@@ -189,9 +211,11 @@ class Session:
             MARKER_VARIABLE: self.marker,
         })
         try:
+            self.display = hold_display(self.env['DISPLAY'])
             self._start_buses()
             write_profile(self.work, record)
-            self.parvane = self.start([binary], cwd=self.work)
+            self.parvane_log = os.path.join(self.root, 'parvane.log')
+            self.parvane = self.start([binary], cwd=self.work, output=self.parvane_log)
         except BaseException:
             self.close()
             raise
@@ -199,11 +223,24 @@ class Session:
         for key in ('DBUS_SESSION_BUS_ADDRESS', 'XDG_RUNTIME_DIR', 'HOME'):
             os.environ[key] = self.env[key]
 
-    def start(self, argv, cwd=None, pass_fds=()):
-        process = subprocess.Popen(argv, cwd=cwd, env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, pass_fds=pass_fds, preexec_fn=die_with_parent)
+    def start(self, argv, cwd=None, pass_fds=(), output=None):
+        sink = open(output, 'wb') if output else subprocess.DEVNULL
+        try:
+            process = subprocess.Popen(argv, cwd=cwd, env=self.env, stdin=subprocess.DEVNULL, stdout=sink,
+                                       stderr=subprocess.STDOUT, pass_fds=pass_fds, preexec_fn=die_with_parent)
+        finally:
+            if output:
+                sink.close()
         self.processes.append(process)
         return process
+
+    def parvane_state(self):
+        """How parvane is doing, with the end of its output, for a failure message."""
+        status = self.parvane.poll()
+        with open(self.parvane_log, 'rb') as f:
+            output = f.read()[-2000:].decode(errors='replace').strip()
+        return (f'parvane {"running" if status is None else f"exited with status {status}"}, '
+                f'its output: {output!r}')
 
     def _start_buses(self):
         read_fd, write_fd = os.pipe()
@@ -249,14 +286,16 @@ class Session:
         return used
 
     def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(3)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        running = [process for process in reversed(self.processes) if process.poll() is None]
+        for process in running:
+            process.terminate()
+        deadline = time.monotonic() + 2
+        for process in running:
+            try:
+                process.wait(max(0.0, deadline - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
         stragglers = self.marked_pids()
         for pid in stragglers:
             with contextlib.suppress(ProcessLookupError):
@@ -268,6 +307,9 @@ class Session:
         for pid in stragglers:
             with contextlib.suppress(ProcessLookupError):
                 os.kill(pid, signal.SIGKILL)
+        if getattr(self, 'display', None) is not None:
+            with contextlib.suppress(Exception):
+                self.display.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -320,14 +362,33 @@ class DeliveryTrace:
                 f'worst {delays[-1]:.3f} ms')
 
 
-def find_text_control(pyatspi, pid):
+def find_text_control(pyatspi, GLib, session):
+    pid = session.parvane.pid
+    seen = []
+
     def application():
+        if session.parvane.poll() is not None:
+            fail(session.parvane_state())
         desktop = pyatspi.Registry.getDesktop(0)
+        # Not the cached list of applications, which only the main loop
+        # keeps up to date.
+        desktop.clear_cache()
+        seen[:] = []
         for index in range(desktop.childCount):
             app = desktop.getChildAtIndex(index)
-            if app is not None and app.get_process_id() == pid:
-                return app
+            if app is not None:
+                seen.append((app.name, app.get_process_id()))
+                if seen[-1][1] == pid:
+                    return app
         return None
+
+    def pause():
+        # Lets the accessibility library take in what the buses told it.
+        deadline = time.monotonic() + 0.05
+        context = GLib.MainContext.default()
+        while time.monotonic() < deadline:
+            if not context.iteration(False):
+                time.sleep(0.005)
 
     def text_control(app):
         pending = [app]
@@ -338,8 +399,10 @@ def find_text_control(pyatspi, pid):
             pending.extend(child for child in node if child is not None)
         return None
 
-    app = wait_until(application, STARTUP_TIMEOUT, f'parvane (PID {pid}) on the accessibility bus')
-    return wait_until(lambda: text_control(app), STARTUP_TIMEOUT, 'the text control of parvane')
+    app = wait_until(application, STARTUP_TIMEOUT, f'parvane (PID {pid}) on the accessibility bus', pause,
+                     lambda: f'applications there: {seen}; {session.parvane_state()}')
+    return wait_until(lambda: text_control(app), STARTUP_TIMEOUT, 'the text control of parvane', pause,
+                      session.parvane_state)
 
 
 def capture(pyatspi, text, separated, receipts=None):
@@ -411,7 +474,7 @@ def main():
     parser.add_argument('parvane', nargs='?', help='the parvane binary')
     parser.add_argument('--no-separator', action='store_true',
                         help='captures without the blank-line separator, all on one line')
-    parser.add_argument('--report', metavar='FILE', help='append CPU times (and delivery times) to FILE at the end')
+    parser.add_argument('--report', metavar='FILE', help='append CPU times (and delivery times), or why the start failed, to FILE')
     parser.add_argument('--trace-delivery', action='store_true',
                         help='with --report: time each insertion signal from parvane to here (strace)')
     parser.add_argument('--round-trip', type=int, metavar='N',
@@ -419,23 +482,55 @@ def main():
     args = parser.parse_args()
     if args.trace_delivery and not args.report:
         parser.error('--trace-delivery needs --report FILE')
-    # Until the main loop takes the signals over, a stop still tears down;
-    # the caller's end, however abrupt, is a stop too.
+    # Until the main loop takes the signals over, a stop still tears down
+    # (SystemExit runs the teardown); the caller's end, however abrupt, is a
+    # stop too.
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, lambda *_: sys.exit(1))
     die_with_parent(signal.SIGTERM)
 
-    session = Session(parvane_binary(args.parvane), settings_record(fAppend=1, fAddSpacesToAppend=0 if args.no_separator else 1))
+    try:
+        run(args)
+    except SystemExit as failure:
+        if args.report and failure.code not in (None, 0, 1):
+            with open(args.report, 'a') as f:
+                f.write(f'{failure.code}\n')
+        raise
+    return 0
+
+
+def run(args):
+    desktop = None
+    if args.round_trip and not os.environ.get('DISPLAY'):
+        sys.path.insert(0, HERE)
+        from bench import Desktop
+        desktop = Desktop()
+        os.environ['DISPLAY'] = desktop.display
+    try:
+        measure(args)
+    finally:
+        if desktop:
+            desktop.close()
+
+
+def measure(args):
+    session = Session(parvane_binary(args.parvane),
+                      settings_record(fAppend=1, fAddSpacesToAppend=0 if args.no_separator else 1))
     try:
         import pyatspi
-        from gi.repository import GLib
+        from gi.repository import Atspi, GLib
+        # A call to a program that does not answer fails after a second, also
+        # while it starts (by default it may block for 25 s, which no stop
+        # can interrupt).
+        Atspi.set_timeout(1000, 0)
+        text = find_text_control(pyatspi, GLib, session)
+        # From here on the main loop takes the stops.
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             GLib.unix_signal_add(GLib.PRIORITY_HIGH, number, lambda: pyatspi.Registry.stop() or False)
         GLib.child_watch_add(GLib.PRIORITY_HIGH, session.parvane.pid, lambda *_: pyatspi.Registry.stop())
-        text = find_text_control(pyatspi, session.parvane.pid)
         if args.round_trip:
             round_trip(pyatspi, GLib, text, args.round_trip)
-            return 0
+            return
         trace = DeliveryTrace(session, session.parvane.pid) if args.trace_delivery else None
         receipts = [] if trace else None
         capture(pyatspi, text, not args.no_separator, receipts)
@@ -448,8 +543,6 @@ def main():
                 f.write(''.join(f'{line}\n' for line in lines))
     finally:
         session.close()
-    return 0
-
 
 if __name__ == '__main__':
     sys.exit(main())
