@@ -8,49 +8,58 @@
 
 #include "host/qt/layer_text.h"
 
-namespace {
+DocumentTextStore::DocumentTextStore(QPlainTextEdit& edit)
+    : edit_(edit),
+      documentChanged_(QObject::connect(edit.document(), &QTextDocument::contentsChanged, &edit,
+                                        [this] { rawValid_ = false; })) {}
 
-QString RawText(const QPlainTextEdit& edit) {
-    return edit.document()->toRawText();
+DocumentTextStore::~DocumentTextStore() {
+    QObject::disconnect(documentChanged_);
 }
 
-}  // namespace
+const QString& DocumentTextStore::raw() const {
+    if (!rawValid_) {
+        raw_ = edit_.document()->toRawText();
+        rawValid_ = true;
+    }
+    return raw_;
+}
 
 std::string DocumentTextStore::text() const {
-    return layertext::ToLayer(RawText(edit_));
+    return layertext::ToLayer(raw());
 }
 
 std::size_t DocumentTextStore::size() const {
-    return layertext::LayerSize(RawText(edit_));
+    return layertext::LayerSize(raw());
 }
 
 void DocumentTextStore::replace(std::size_t from, std::size_t to, std::string_view utf8) {
-    const QString raw = RawText(edit_);
+    const QString& rawText = raw();
     QTextCursor cursor(edit_.document());
-    cursor.setPosition(static_cast<int>(layertext::Position(raw, from)));
-    cursor.setPosition(static_cast<int>(layertext::Position(raw, std::max(from, to))), QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(layertext::Position(rawText, from)));
+    cursor.setPosition(static_cast<int>(layertext::Position(rawText, std::max(from, to))), QTextCursor::KeepAnchor);
     cursor.insertText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
     edit_.setTextCursor(cursor);
 }
 
 std::size_t DocumentTextStore::anchor() const {
-    return layertext::LayerOffset(RawText(edit_), edit_.textCursor().anchor());
+    return layertext::LayerOffset(raw(), edit_.textCursor().anchor());
 }
 
 std::size_t DocumentTextStore::cursor() const {
-    return layertext::LayerOffset(RawText(edit_), edit_.textCursor().position());
+    return layertext::LayerOffset(raw(), edit_.textCursor().position());
 }
 
 void DocumentTextStore::select(std::size_t anchor, std::size_t cursor) {
-    const QString raw = RawText(edit_);
+    const QString& rawText = raw();
     QTextCursor selection(edit_.document());
-    selection.setPosition(static_cast<int>(layertext::Position(raw, anchor)));
-    selection.setPosition(static_cast<int>(layertext::Position(raw, cursor)), QTextCursor::KeepAnchor);
+    selection.setPosition(static_cast<int>(layertext::Position(rawText, anchor)));
+    selection.setPosition(static_cast<int>(layertext::Position(rawText, cursor)), QTextCursor::KeepAnchor);
     edit_.setTextCursor(selection);
 }
 
 std::size_t DocumentTextStore::selectedSize() const {
-    const QString raw = RawText(edit_);
+    const QString& rawText = raw();
     const QTextCursor current = edit_.textCursor();
-    return layertext::LayerOffset(raw, current.selectionEnd()) - layertext::LayerOffset(raw, current.selectionStart());
+    return layertext::LayerOffset(rawText, current.selectionEnd()) - layertext::LayerOffset(rawText, current.selectionStart());
 }

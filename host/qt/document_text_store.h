@@ -2,6 +2,9 @@
 // document: the user's typing and the program's messages meet in one place.
 #pragma once
 
+#include <QMetaObject>
+#include <QString>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,7 +15,10 @@ class QPlainTextEdit;
 
 class DocumentTextStore final : public pm::TextStore {
 public:
-    explicit DocumentTextStore(QPlainTextEdit& edit) : edit_(edit) {}
+    explicit DocumentTextStore(QPlainTextEdit& edit);
+    ~DocumentTextStore() override;
+    DocumentTextStore(const DocumentTextStore&) = delete;
+    DocumentTextStore& operator=(const DocumentTextStore&) = delete;
 
     std::string text() const override;
     std::size_t size() const override;
@@ -25,5 +31,12 @@ public:
     std::size_t selectedSize() const;
 
 private:
+    // The document's raw text, read again only after the document changed:
+    // a capture asks for it several times and it can be 64000 characters.
+    const QString& raw() const;
+
     QPlainTextEdit& edit_;
+    mutable QString raw_;
+    mutable bool rawValid_ = false;
+    QMetaObject::Connection documentChanged_;
 };

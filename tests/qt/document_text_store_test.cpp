@@ -95,4 +95,23 @@ TEST(DocumentTextStore, ReplaceTurnsLfIntoLineBreaksAndLeavesTheCursorAfterIt) {
     EXPECT_EQ(edit.document()->blockCount(), 4);
 }
 
+TEST(DocumentTextStore, SeesEveryChangeMadeBesideIt) {
+    QPlainTextEdit edit;
+    DocumentTextStore store(edit);
+    store.replace(0, 0, "abc");
+    EXPECT_EQ(store.size(), 3u);
+
+    edit.moveCursor(QTextCursor::End);
+    edit.insertPlainText(QStringLiteral("é"));  // the user's typing
+    EXPECT_EQ(store.text(), "abc\xC3\xA9");
+    EXPECT_EQ(store.cursor(), 5u);
+
+    edit.setPlainText(QStringLiteral("x"));
+    EXPECT_EQ(store.size(), 1u);
+    QTextCursor end(edit.document());
+    end.movePosition(QTextCursor::End);
+    end.insertBlock();
+    EXPECT_EQ(store.text(), "x\n");
+}
+
 }  // namespace
