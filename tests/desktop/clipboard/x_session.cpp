@@ -100,7 +100,7 @@ XSession::XSession() {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const pid_t xvfb = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24",
-                              "-nolisten", "tcp"},
+                              "-nolisten", "tcp", "-noreset"},
                              &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
