@@ -10,7 +10,7 @@
 // --publish FILE puts the file's text on the clipboard first, as the program
 // would (to measure what others read from us).
 
-#include "x11_clipboard.h"
+#include "host/qt/x11/clipboard.h"
 
 #include <QCoreApplication>
 

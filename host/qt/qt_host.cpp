@@ -28,7 +28,7 @@
 #include "host/qt/peer.h"
 #include "host/qt/peer_factory.h"
 #include "host/qt/tone.h"
-#include "host/qt/x11_clipboard.h"
+#include "host/qt/x11/clipboard.h"
 
 namespace {
 

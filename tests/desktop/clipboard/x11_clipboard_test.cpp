@@ -1,7 +1,7 @@
 // The X11 clipboard against a private Xvfb, with xclip and python3-xlib
 // clients as the other programs.
 
-#include "x11_clipboard.h"
+#include "host/qt/x11/clipboard.h"
 #include "x_session.h"
 
 #include <QCoreApplication>

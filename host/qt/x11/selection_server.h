@@ -2,7 +2,7 @@
 // The owning side of the CLIPBOARD selection: answers other programs'
 // requests for the text we hold, sending large texts in INCR chunks.
 
-#include "x11_connection.h"
+#include "host/qt/x11/connection.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "x11_clipboard.h"
+#include "host/qt/x11/clipboard.h"
 
-#include "x11_connection.h"
-#include "x11_selection_reader.h"
-#include "x11_selection_server.h"
+#include "host/qt/x11/connection.h"
+#include "host/qt/x11/selection_reader.h"
+#include "host/qt/x11/selection_server.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

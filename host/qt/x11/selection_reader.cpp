@@ -1,6 +1,6 @@
-#include "x11_selection_reader.h"
+#include "host/qt/x11/selection_reader.h"
 
-#include "x11_text.h"
+#include "host/qt/x11/text.h"
 
 #include <algorithm>
 #include <utility>

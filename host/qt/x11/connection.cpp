@@ -1,4 +1,4 @@
-#include "x11_connection.h"
+#include "host/qt/x11/connection.h"
 
 #include <xcb/xfixes.h>
 

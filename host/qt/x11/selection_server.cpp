@@ -1,6 +1,6 @@
-#include "x11_selection_server.h"
+#include "host/qt/x11/selection_server.h"
 
-#include "x11_text.h"
+#include "host/qt/x11/text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "x11_text.h"
-#include "utf8.h"
+#include "host/qt/x11/text.h"
+#include "host/qt/utf8.h"
 
 namespace x11text {
 namespace {

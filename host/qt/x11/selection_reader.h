@@ -4,7 +4,7 @@
 // own, so any number run at once and every answer (a refusal too) is matched
 // to its fetch exactly.
 
-#include "x11_connection.h"
+#include "host/qt/x11/connection.h"
 
 #include <chrono>
 #include <cstdint>
