@@ -109,6 +109,11 @@ extern CHAR szTextBuffer[TEXT_LIMIT];
 extern CHAR szSaveDir[CCHMAXPATH];
 extern CHAR szDragFile[CCHMAXPATH];
 
+// app/process_state.cpp: gives every variable above its value at process
+// start, as if the next run were a new process. A variable added above gets
+// its start value there as well.
+void ResetProgramState();
+
 // ------------------------------------------------------------ procedures
 
 // app/owner.cpp

@@ -7,26 +7,6 @@
 #include "app/entry.h"
 #include "res/resources.h"
 
-void ResetProgramState()
-{
-    pWindowData = nullptr;
-    ulBootDrive = 0;
-    fAppendActive = FALSE;
-    fAutoPromptActive = FALSE;
-    fSeparatorActive = FALSE;
-    WinPos = WinPosRecord{};
-    hiniSettings = NULLHANDLE;
-    cbWinPos = 0;
-    fFirstPaste = TRUE;
-    fSkipPrompt = FALSE;
-    fPromptCancelled = FALSE;
-    ulPromptAction = 0;
-    std::memset(szPromptFile, 0, sizeof(szPromptFile));
-    std::memset(szTextBuffer, 0, sizeof(szTextBuffer));
-    std::memset(szSaveDir, 0, sizeof(szSaveDir));
-    std::memset(szDragFile, 0, sizeof(szDragFile));
-}
-
 ProgramTest::ProgramTest()
 {
     previousFolder_ = std::filesystem::current_path();

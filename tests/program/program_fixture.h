@@ -12,10 +12,7 @@
 #include "app/prvn.h"
 #include "host/sim/sim_host.h"
 
-// Gives every process-wide variable of the program its value at process start,
-// as if each run were a new process.
-void ResetProgramState();
-
+// Each test starts as a new process would: ResetProgramState() (app/prvn.h).
 class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest();
