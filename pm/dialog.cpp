@@ -5,6 +5,7 @@
 #include "pm/classes.h"
 #include "pm/frame.h"
 #include "pm/host.h"
+#include "pm/modal.h"
 #include "pm/pres_params.h"
 #include "pm/queue.h"
 #include "pm/resource_lookup.h"
@@ -49,13 +50,6 @@ HWND CreateItem(HWND dialog, const DlgItem& item, const DialogUnits& du) {
     PresParams pres = PresParamsOf(item);
     return WinCreateWindow(dialog, item.windowClass, item.text, item.style, du.x(item.x), du.y(item.y), du.x(item.cx),
                            du.y(item.cy), dialog, HWND_BOTTOM, item.id, const_cast<void*>(item.ctlData), &pres);
-}
-
-// The owner is disabled while its modal dialog runs, unless it holds the dialog.
-HWND DisableOwner(HWND dialog, HWND owner) {
-    if (!FindWindow(owner) || IsSelfOrDescendant(dialog, owner) || !WinIsWindowEnabled(owner)) return NULLHANDLE;
-    WinEnableWindow(owner, FALSE);
-    return owner;
 }
 
 // A dialog that has gone away (hidden or destroyed) hands the focus back to
@@ -111,23 +105,12 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     ModalLoop loop{hwndDlg, std::nullopt};
     Loops().push_back(&loop);
     const HWND owner = WinQueryWindow(hwndDlg, QW_OWNER);
-    const HWND disabledOwner = DisableOwner(hwndDlg, owner);
-    WinShowWindow(hwndDlg, TRUE);
     {
-        NestedLoop nested;
-        const HAB hab = CurrentAnchorBlock();
-        QMSG qmsg{};
-        while (!loop.result && FindWindow(hwndDlg)) {
-            if (!WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
-                // The program is ending: the outer loop must see WM_QUIT too.
-                WinPostQueueMsg(CurrentQueue(), WM_QUIT, qmsg.mp1, qmsg.mp2);
-                break;
-            }
-            WinDispatchMsg(hab, &qmsg);
-        }
+        OwnerDisabled disabled(owner, hwndDlg);
+        WinShowWindow(hwndDlg, TRUE);
+        RunNestedLoop([&] { return loop.result || !FindWindow(hwndDlg); });
     }
     Loops().erase(std::find(Loops().begin(), Loops().end(), &loop));
-    if (FindWindow(disabledOwner)) WinEnableWindow(disabledOwner, TRUE);
     ReturnFocusToOwner(hwndDlg, owner);
     return loop.result.value_or(DID_ERROR);
 }

@@ -20,6 +20,7 @@ enum class HandleKind : std::uint32_t {
     SystemPointer = 3,
     AccelTable = 4,
     Enumeration = 5,
+    File = 6,
 };
 
 constexpr LHANDLE MakeHandle(HandleKind kind, std::uint32_t generation, std::uint32_t slot) {

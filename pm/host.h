@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -94,6 +95,53 @@ public:
     virtual void setItemAttr(USHORT id, USHORT attr) { (void)id; (void)attr; }
 };
 
+// A host's native part of a modal service (a message box, the file dialog)
+// while it is shown. The layer runs the modal loop around it; destroying the
+// part takes the native part down if the user has not finished with it.
+class ModalPart {
+public:
+    virtual ~ModalPart() = default;
+};
+
+enum class MessageIcon { None, Question, Warning, Information, Error };
+
+struct MessageButton {
+    ULONG id = 0;      // MBID_*
+    std::string text;  // '~' marks the mnemonic
+};
+
+// A message box as the layer decided it from the program's style.
+struct MessageBoxSpec {
+    HWND owner = NULLHANDLE;       // as the program gave it
+    HWND ownerFrame = NULLHANDLE;  // its top-level window, which the box is centred over; null: the screen
+    std::string title;
+    std::string text;
+    ULONG style = 0;               // as the program gave it
+    MessageIcon icon = MessageIcon::None;
+    std::vector<MessageButton> buttons;  // in order
+    ULONG defaultButton = 0;       // answered by Enter
+    ULONG escapeButton = 0;        // answered by Esc and the title bar's close
+};
+
+struct FileDialogSpec {
+    HWND owner = NULLHANDLE;
+    HWND ownerFrame = NULLHANDLE;
+    std::string title;
+    std::string folder;    // where it opens: the process's current folder
+    std::string fileName;  // the initial name, may be empty
+    bool saveAs = false;
+};
+
+// The printer device: one job on the user's default destination.
+class PrintJob {
+public:
+    virtual ~PrintJob() = default;
+    // The job's document; false when the bytes were not taken.
+    virtual bool write(std::string_view bytes) = 0;
+    // Ends the document and the job; false when the spooler refused it.
+    virtual bool finish() = 0;
+};
+
 struct HelpPanel {
     USHORT id = 0;
     std::string title;
@@ -129,6 +177,18 @@ public:
     virtual void publishClipboard(const std::optional<std::string>& text) = 0;
     // Whether a new clipboard viewer is notified at once on registration.
     virtual bool notifiesViewerOnRegistration() { return false; }
+
+    // Modal services: show the native part and return at once (or after the
+    // user finished, for a part that blocks), calling the callback once when
+    // the user finished. Null when the part cannot be shown.
+    virtual std::unique_ptr<ModalPart> showMessageBox(const MessageBoxSpec& box, std::function<void(ULONG answer)> answered) = 0;
+    // chosen: the fully qualified name, or nothing when cancelled.
+    virtual std::unique_ptr<ModalPart> showFileDialog(const FileDialogSpec& dialog,
+                                                      std::function<void(std::optional<std::string> chosen)> chosen) = 0;
+
+    // A job on the default printer destination, or null when there is none
+    // that accepts one now.
+    virtual std::unique_ptr<PrintJob> openPrinter() = 0;
 
     // The help viewer.
     virtual void showHelp(const std::string& windowTitle, const HelpPanel& panel) = 0;

@@ -379,11 +379,110 @@ inline constexpr ULONG HMERR_NO_HELP_TABLE = 0x1007;
 inline constexpr ULONG CF_TEXT = 1;
 inline constexpr ULONG CFI_POINTER = 0x0400;
 
+// ------------------------------------------------------ message boxes
+
+inline constexpr ULONG MB_OK = 0x0000;
+inline constexpr ULONG MB_OKCANCEL = 0x0001;
+inline constexpr ULONG MB_YESNO = 0x0004;
+inline constexpr ULONG MB_NOICON = 0x0000;
+inline constexpr ULONG MB_ICONQUESTION = 0x0010;
+inline constexpr ULONG MB_ICONEXCLAMATION = 0x0020;
+inline constexpr ULONG MB_ICONASTERISK = 0x0030;
+inline constexpr ULONG MB_ICONHAND = 0x0040;
+inline constexpr ULONG MB_DEFBUTTON1 = 0x0000;
+inline constexpr ULONG MB_DEFBUTTON2 = 0x0100;
+inline constexpr ULONG MB_APPLMODAL = 0x0000;
+
+inline constexpr ULONG MBID_OK = 1;
+inline constexpr ULONG MBID_CANCEL = 2;
+inline constexpr ULONG MBID_YES = 6;
+inline constexpr ULONG MBID_NO = 7;
+inline constexpr ULONG MBID_ERROR = 0xFFFF;
+
+// ------------------------------------------------------ file dialog
+
+inline constexpr ULONG FDS_CENTER = 0x00000001;
+inline constexpr ULONG FDS_ENABLEFILELB = 0x00000200;
+inline constexpr ULONG FDS_SAVEAS_DIALOG = 0x00000800;
+
+// Fields the program does not set stay zero: no type or drive list, no
+// procedure of its own, the standard OK text.
+struct FILEDLG {
+    ULONG cbSize;
+    ULONG fl;
+    ULONG ulUser;
+    LONG lReturn;   // DID_OK or DID_CANCEL
+    LONG lSRC;      // 0, or why the dialog could not be shown
+    PSZ pszTitle;
+    PSZ pszOKButton;
+    PFNWP pfnDlgProc;
+    PSZ pszIType;
+    PSZ pszIDrive;
+    HMODULE hMod;
+    CHAR szFullFile[260];  // in: the initial name; out: the chosen fully qualified name
+};
+
+// ------------------------------------------------------ files and memory
+
+inline constexpr ULONG FILE_NORMAL = 0x0000;
+inline constexpr ULONG FIL_STANDARD = 1;
+inline constexpr HDIR HDIR_CREATE = static_cast<HDIR>(0xFFFFFFFFu);
+
+struct FILEFINDBUF3 {
+    ULONG oNextEntryOffset;
+    ULONG cbFile;
+    ULONG cbFileAlloc;
+    ULONG attrFile;
+    UCHAR cchName;
+    CHAR achName[256];
+};
+
+// DosOpen: what to do when the file exists (low nibble) or not (high nibble).
+inline constexpr ULONG OPEN_ACTION_FAIL_IF_EXISTS = 0x0000;
+inline constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
+inline constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x0002;
+inline constexpr ULONG OPEN_ACTION_FAIL_IF_NEW = 0x0000;
+inline constexpr ULONG OPEN_ACTION_CREATE_IF_NEW = 0x0010;
+
+inline constexpr ULONG OPEN_ACCESS_READONLY = 0x0000;
+inline constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x0001;
+inline constexpr ULONG OPEN_ACCESS_READWRITE = 0x0002;
+inline constexpr ULONG OPEN_SHARE_DENYREADWRITE = 0x0010;
+inline constexpr ULONG OPEN_SHARE_DENYWRITE = 0x0020;
+inline constexpr ULONG OPEN_SHARE_DENYREAD = 0x0030;
+inline constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
+inline constexpr ULONG OPEN_FLAGS_SEQUENTIAL = 0x0100;
+
+// DosOpen's report
+inline constexpr ULONG FILE_EXISTED = 1;
+inline constexpr ULONG FILE_CREATED = 2;
+inline constexpr ULONG FILE_TRUNCATED = 3;
+
+// DosSetFilePtr
+inline constexpr ULONG FILE_BEGIN = 0;
+inline constexpr ULONG FILE_CURRENT = 1;
+inline constexpr ULONG FILE_END = 2;
+
+inline constexpr ULONG PAG_READ = 0x0001;
+inline constexpr ULONG PAG_WRITE = 0x0002;
+inline constexpr ULONG PAG_COMMIT = 0x0010;
+
 // ------------------------------------------------------ control program
 
 inline constexpr ULONG QSV_BOOT_DRIVE = 5;
 inline constexpr APIRET NO_ERROR = 0;
+inline constexpr APIRET ERROR_FILE_NOT_FOUND = 2;
+inline constexpr APIRET ERROR_PATH_NOT_FOUND = 3;
+inline constexpr APIRET ERROR_ACCESS_DENIED = 5;
+inline constexpr APIRET ERROR_INVALID_HANDLE = 6;
+inline constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr APIRET ERROR_NO_MORE_FILES = 18;
+inline constexpr APIRET ERROR_WRITE_FAULT = 29;
+inline constexpr APIRET ERROR_SHARING_VIOLATION = 32;
 inline constexpr APIRET ERROR_INVALID_PARAMETER = 87;
+inline constexpr APIRET ERROR_OPEN_FAILED = 110;
+inline constexpr APIRET ERROR_DISK_FULL = 112;
+inline constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
 
 // ======================================================================
 // Calls
@@ -486,3 +585,24 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
 
 // control program
 APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
+
+// message box, file dialog
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle);
+HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, FILEDLG* pfild);
+ULONG WinUpperChar(HAB hab, ULONG idcp, ULONG idcc, ULONG c);
+
+// files, folders, memory
+APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG cbFile, ULONG ulAttribute, ULONG fsOpenFlags,
+               ULONG fsOpenMode, PVOID peaop2);
+APIRET DosWrite(HFILE hFile, const void* pBuffer, ULONG cbWrite, ULONG* pcbActual);
+APIRET DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, ULONG* ibActual);
+APIRET DosSetFileSize(HFILE hFile, ULONG cbSize);
+APIRET DosClose(HFILE hFile);
+APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, ULONG* pcFileNames,
+                    ULONG ulInfoLevel);
+APIRET DosFindClose(HDIR hDir);
+APIRET DosSetDefaultDisk(ULONG disknum);
+APIRET DosSetCurrentDir(PCSZ pszDir);
+APIRET DosAllocMem(PVOID* ppb, ULONG cb, ULONG flag);
+APIRET DosFreeMem(PVOID pb);
+APIRET DosBeep(ULONG freq, ULONG dur);

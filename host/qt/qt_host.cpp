@@ -25,6 +25,7 @@
 #include "host/qt/help_window.h"
 #include "host/qt/host_modal.h"
 #include "host/qt/input_sink.h"
+#include "host/qt/modal_parts.h"
 #include "host/qt/peer.h"
 #include "host/qt/peer_factory.h"
 #include "host/qt/tone.h"
@@ -170,6 +171,19 @@ public:
     void publishClipboard(const std::optional<std::string>& text) override {
         if (clipboard_) clipboard_->publish(text);
     }
+
+    std::unique_ptr<pm::ModalPart> showMessageBox(const pm::MessageBoxSpec& box,
+                                                  std::function<void(ULONG)> answered) override {
+        return app_ ? ShowMessageBox(box, std::move(answered)) : nullptr;
+    }
+
+    std::unique_ptr<pm::ModalPart> showFileDialog(const pm::FileDialogSpec& dialog,
+                                                  std::function<void(std::optional<std::string>)> chosen) override {
+        return app_ ? ShowFileDialog(dialog, std::move(chosen)) : nullptr;
+    }
+
+    // No spooler yet: the device cannot be opened.
+    std::unique_ptr<pm::PrintJob> openPrinter() override { return nullptr; }
 
     void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel) override {
         if (!app_) return;

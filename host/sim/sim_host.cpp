@@ -107,6 +107,90 @@ void SimHost::showHelp(const std::string& windowTitle, const pm::HelpPanel& pane
     helpShown.push_back(ShownHelp{windowTitle, panel});
 }
 
+// ------------------------------------------------------------------ modal parts
+
+class SimHost::Part final : public pm::ModalPart {
+public:
+    Part(SimHost& host, int id) : host_(host), id_(id) {}
+    ~Part() override { host_.forgetPart(id_); }
+
+private:
+    SimHost& host_;
+    int id_;
+};
+
+void SimHost::forgetPart(int id) {
+    std::erase_if(openBoxes_, [id](const OpenBox& b) { return b.id == id; });
+    std::erase_if(openFileDialogs_, [id](const OpenFileDialog& d) { return d.id == id; });
+}
+
+std::unique_ptr<pm::ModalPart> SimHost::showMessageBox(const pm::MessageBoxSpec& box,
+                                                       std::function<void(ULONG)> answered) {
+    if (messageBoxFails) return nullptr;
+    messageBoxes.push_back(box);
+    const int id = nextPartId_++;
+    openBoxes_.push_back(OpenBox{id, box, std::move(answered)});
+    return std::make_unique<Part>(*this, id);
+}
+
+std::unique_ptr<pm::ModalPart> SimHost::showFileDialog(const pm::FileDialogSpec& dialog,
+                                                       std::function<void(std::optional<std::string>)> chosen) {
+    if (fileDialogFails) return nullptr;
+    fileDialogs.push_back(dialog);
+    const int id = nextPartId_++;
+    openFileDialogs_.push_back(OpenFileDialog{id, std::move(chosen)});
+    return std::make_unique<Part>(*this, id);
+}
+
+namespace {
+
+class SimPrintJob final : public pm::PrintJob {
+public:
+    SimPrintJob(std::vector<PrintedJob>& jobs, bool refuses) : jobs_(jobs), index_(jobs.size()), refuses_(refuses) {
+        jobs.emplace_back();
+    }
+    bool write(std::string_view bytes) override {
+        jobs_[index_].bytes.append(bytes);
+        return true;
+    }
+    bool finish() override {
+        jobs_[index_].finished = !refuses_;
+        return !refuses_;
+    }
+
+private:
+    std::vector<PrintedJob>& jobs_;
+    std::size_t index_;
+    bool refuses_;
+};
+
+}  // namespace
+
+std::unique_ptr<pm::PrintJob> SimHost::openPrinter() {
+    if (!printerAvailable) return nullptr;
+    return std::make_unique<SimPrintJob>(printJobs, printerRefusesJob);
+}
+
+void SimHost::doAnswerMessageBox(ULONG answer) {
+    if (openBoxes_.empty()) {
+        ++inputsRefused;
+        return;
+    }
+    OpenBox box = std::move(openBoxes_.back());
+    openBoxes_.pop_back();
+    box.answered(answer);
+}
+
+void SimHost::doFileDialogAnswer(std::optional<std::string> chosen) {
+    if (openFileDialogs_.empty()) {
+        ++inputsRefused;
+        return;
+    }
+    OpenFileDialog dialog = std::move(openFileDialogs_.back());
+    openFileDialogs_.pop_back();
+    dialog.chosen(std::move(chosen));
+}
+
 // ------------------------------------------------------------------ lookups
 
 std::vector<HWND> SimHost::windows() const {
@@ -228,12 +312,37 @@ void SimHost::clickButton(USHORT dialogId, USHORT buttonId) {
     then([this, dialogId, buttonId] { doClickButton(dialogId, buttonId); });
 }
 
+// Keys go to the innermost modal part first, as a native box or dialog takes them.
 void SimHost::pressEsc() {
-    then([] { pm::input::DialogKey(WinQueryFocus(HWND_DESKTOP), DID_CANCEL); });
+    then([this] {
+        if (!openBoxes_.empty())
+            doAnswerMessageBox(openBoxes_.back().box.escapeButton);
+        else if (!openFileDialogs_.empty())
+            doFileDialogAnswer(std::nullopt);
+        else
+            pm::input::DialogKey(WinQueryFocus(HWND_DESKTOP), DID_CANCEL);
+    });
 }
 
 void SimHost::pressEnter() {
-    then([] { pm::input::DialogKey(WinQueryFocus(HWND_DESKTOP), DID_OK); });
+    then([this] {
+        if (!openBoxes_.empty())
+            doAnswerMessageBox(openBoxes_.back().box.defaultButton);
+        else
+            pm::input::DialogKey(WinQueryFocus(HWND_DESKTOP), DID_OK);
+    });
+}
+
+void SimHost::answerMessageBox(ULONG answer) {
+    then([this, answer] { doAnswerMessageBox(answer); });
+}
+
+void SimHost::chooseFile(std::string fullName) {
+    then([this, fullName = std::move(fullName)] { doFileDialogAnswer(fullName); });
+}
+
+void SimHost::cancelFileDialog() {
+    then([this] { doFileDialogAnswer(std::nullopt); });
 }
 
 void SimHost::typeText(std::string typed) {

@@ -87,6 +87,12 @@ struct ShownHelp {
     pm::HelpPanel panel;
 };
 
+// A print job as the printer received it.
+struct PrintedJob {
+    std::string bytes;
+    bool finished = false;
+};
+
 class SimHost : public pm::Host {
 public:
     using Step = std::function<void()>;
@@ -103,12 +109,19 @@ public:
     bool desktopAvailable = true;            // start() answers this
     bool notifiesViewer = false;             // notifiesViewerOnRegistration()
     std::vector<std::string> helpFolders;    // helpSearchPath()
+    bool messageBoxFails = false;            // showMessageBox() cannot show a box
+    bool fileDialogFails = false;            // showFileDialog() cannot show the dialog
+    bool printerAvailable = true;            // openPrinter() finds a destination
+    bool printerRefusesJob = false;          // the job's finish() is refused
 
     // ---- recorders
     std::vector<ULONG> alarms;
     std::vector<std::pair<ULONG, ULONG>> beeps;  // hertz, milliseconds
     std::vector<ShownHelp> helpShown;
     std::vector<std::optional<std::string>> published;  // clipboard texts the program set
+    std::vector<pm::MessageBoxSpec> messageBoxes;       // every box shown, in order
+    std::vector<pm::FileDialogSpec> fileDialogs;        // every file dialog shown, in order
+    std::vector<PrintedJob> printJobs;                  // every job opened on the printer
     int starts = 0;
     int stops = 0;
     int wakes = 0;
@@ -134,6 +147,10 @@ public:
     void pressF1(USHORT menuItemId = 0);    // on the focus, or on a menu item
     void clipboardSetText(std::string text);  // by another program
     void clipboardSetNonText();
+    // The innermost open message box / file dialog; refused when none is open.
+    void answerMessageBox(ULONG answer);
+    void chooseFile(std::string fullName);
+    void cancelFileDialog();
 
     // ---- what the steps do, for use at once (also inside a step)
     void doChooseMenuItem(USHORT itemId);
@@ -142,6 +159,11 @@ public:
     void doTypeText(const std::string& text);
     void doPlaceFrame(HWND frame, LONG x, LONG y, LONG cx, LONG cy);
     void doFrameState(HWND frame, ULONG state);
+    void doAnswerMessageBox(ULONG answer);
+    void doFileDialogAnswer(std::optional<std::string> chosen);
+
+    bool messageBoxOpen() const { return !openBoxes_.empty(); }
+    bool fileDialogOpen() const { return !openFileDialogs_.empty(); }
 
     // ---- lookups: live windows that have peers, newest first
     std::vector<HWND> windows() const;
@@ -169,6 +191,11 @@ public:
     bool notifiesViewerOnRegistration() override { return notifiesViewer; }
     void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel) override;
     std::vector<std::string> helpSearchPath() override { return helpFolders; }
+    std::unique_ptr<pm::ModalPart> showMessageBox(const pm::MessageBoxSpec& box,
+                                                  std::function<void(ULONG)> answered) override;
+    std::unique_ptr<pm::ModalPart> showFileDialog(const pm::FileDialogSpec& dialog,
+                                                  std::function<void(std::optional<std::string>)> chosen) override;
+    std::unique_ptr<pm::PrintJob> openPrinter() override;
 
 private:
     friend class SimPeer;
@@ -178,6 +205,21 @@ private:
     bool userReaches(HWND hwnd);
     HWND menuWithItem(USHORT itemId) const;
 
+    struct OpenBox {
+        int id;
+        pm::MessageBoxSpec box;
+        std::function<void(ULONG)> answered;
+    };
+    struct OpenFileDialog {
+        int id;
+        std::function<void(std::optional<std::string>)> chosen;
+    };
+    class Part;
+    void forgetPart(int id);
+
+    std::vector<OpenBox> openBoxes_;            // innermost last
+    std::vector<OpenFileDialog> openFileDialogs_;
+    int nextPartId_ = 1;
     std::deque<Step> script_;
     std::vector<SimPeer*> peers_;  // creation order
     HWND peerFocus_ = NULLHANDLE;

@@ -54,6 +54,15 @@ public:
         sim_.showHelp(windowTitle, panel);
     }
     std::vector<std::string> helpSearchPath() override { return sim_.helpSearchPath(); }
+    std::unique_ptr<pm::ModalPart> showMessageBox(const pm::MessageBoxSpec& box,
+                                                  std::function<void(ULONG)> answered) override {
+        return sim_.showMessageBox(box, std::move(answered));
+    }
+    std::unique_ptr<pm::ModalPart> showFileDialog(const pm::FileDialogSpec& dialog,
+                                                  std::function<void(std::optional<std::string>)> chosen) override {
+        return sim_.showFileDialog(dialog, std::move(chosen));
+    }
+    std::unique_ptr<pm::PrintJob> openPrinter() override { return sim_.openPrinter(); }
 
 private:
     sim::SimHost& sim_;

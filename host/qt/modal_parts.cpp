@@ -1,0 +1,104 @@
+#include "host/qt/modal_parts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <map>
+
+#include "host/qt/mnemonic.h"
+#include "host/qt/peer.h"
+
+namespace {
+
+// Owns the native dialog while the layer's loop runs; taking it down early
+// (the program ends meanwhile) closes it without an answer.
+class DialogPart final : public pm::ModalPart {
+public:
+    explicit DialogPart(QDialog* dialog) : dialog_(dialog) {}
+    ~DialogPart() override {
+        if (!dialog_) return;
+        dialog_->disconnect();
+        dialog_->deleteLater();
+        dialog_->hide();
+    }
+
+private:
+    QPointer<QDialog> dialog_;
+};
+
+QWidget* ParentFor(HWND ownerFrame) {
+    QWidget* widget = ownerFrame ? WidgetOf(ownerFrame) : nullptr;
+    return widget ? widget->window() : nullptr;
+}
+
+QMessageBox::Icon IconFor(pm::MessageIcon icon) {
+    switch (icon) {
+    case pm::MessageIcon::Question: return QMessageBox::Question;
+    case pm::MessageIcon::Warning: return QMessageBox::Warning;
+    case pm::MessageIcon::Information: return QMessageBox::Information;
+    case pm::MessageIcon::Error: return QMessageBox::Critical;
+    case pm::MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::ButtonRole RoleFor(ULONG id) {
+    switch (id) {
+    case MBID_OK: return QMessageBox::AcceptRole;
+    case MBID_CANCEL: return QMessageBox::RejectRole;
+    case MBID_YES: return QMessageBox::YesRole;
+    case MBID_NO: return QMessageBox::NoRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<pm::ModalPart> ShowMessageBox(const pm::MessageBoxSpec& spec, std::function<void(ULONG)> answered) {
+    auto* box = new QMessageBox(IconFor(spec.icon), FromUtf8(spec.title), FromUtf8(spec.text), QMessageBox::NoButton,
+                                ParentFor(spec.ownerFrame));
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    auto ids = std::make_shared<std::map<QAbstractButton*, ULONG>>();
+    for (const pm::MessageButton& button : spec.buttons) {
+        QPushButton* b = box->addButton(MnemonicText(button.text), RoleFor(button.id));
+        (*ids)[b] = button.id;
+        if (button.id == spec.defaultButton) box->setDefaultButton(b);
+        if (button.id == spec.escapeButton) box->setEscapeButton(b);
+    }
+    QObject::connect(box, &QDialog::finished, box, [box, ids, escape = spec.escapeButton, answered](int) {
+        const auto found = ids->find(box->clickedButton());
+        answered(found != ids->end() ? found->second : escape);
+    });
+    box->show();
+    box->raise();
+    box->activateWindow();
+    return std::make_unique<DialogPart>(box);
+}
+
+std::unique_ptr<pm::ModalPart> ShowFileDialog(const pm::FileDialogSpec& spec,
+                                              std::function<void(std::optional<std::string>)> chosen) {
+    auto* dialog = new QFileDialog(ParentFor(spec.ownerFrame), FromUtf8(spec.title), QFile::decodeName(spec.folder.c_str()));
+    dialog->setAcceptMode(spec.saveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(spec.saveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The program asks its own question before replacing a file.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    if (!spec.fileName.empty()) dialog->selectFile(QFile::decodeName(spec.fileName.c_str()));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, chosen](int result) {
+        const QStringList files = dialog->selectedFiles();
+        if (result != QDialog::Accepted || files.isEmpty()) {
+            chosen(std::nullopt);
+            return;
+        }
+        chosen(QFile::encodeName(QDir::cleanPath(files.front())).toStdString());
+    });
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return std::make_unique<DialogPart>(dialog);
+}

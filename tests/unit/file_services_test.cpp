@@ -1,0 +1,213 @@
+// Files, the printer device, file search and memory blocks on Linux.
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "pm/control_program.h"
+#include "tests/unit/layer_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr ULONG kReplace = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS;
+constexpr ULONG kAppend = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS;
+constexpr ULONG kWriteDenyWriters = OPEN_FLAGS_SEQUENTIAL | OPEN_SHARE_DENYWRITE | OPEN_ACCESS_WRITEONLY;
+
+class FileServicesTest : public LayerTest {
+protected:
+    FileServicesTest() {
+        folder = fs::temp_directory_path() / ("parvane-files-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~FileServicesTest() override { fs::remove_all(folder); }
+
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // Opens, writes bytes in one call and closes; the first failing step's code.
+    static APIRET Put(const std::string& path, ULONG flags, const std::string& bytes, ULONG* action = nullptr) {
+        HFILE hf = NULLHANDLE;
+        ULONG act = 0;
+        APIRET rc = DosOpen(path.c_str(), &hf, &act, 0, FILE_NORMAL, flags, kWriteDenyWriters, nullptr);
+        if (action) *action = act;
+        if (rc != NO_ERROR) return rc;
+        if (act == FILE_EXISTED) DosSetFilePtr(hf, 0, FILE_END, &act);
+        ULONG written = 0;
+        rc = DosWrite(hf, bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+        const APIRET closed = DosClose(hf);
+        return rc != NO_ERROR ? rc : closed;
+    }
+    std::size_t EntriesInFolder() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+
+    fs::path folder;
+};
+
+TEST_F(FileServicesTest, ReplacingWritesTheNewBytesAndKeepsPermissionsAndLinks) {
+    const std::string file = Path("notes.txt");
+    ULONG action = 0;
+    ASSERT_EQ(Put(file, kReplace, "first", &action), NO_ERROR);
+    EXPECT_EQ(action, FILE_CREATED);
+    ::chmod(file.c_str(), 0640);
+
+    ASSERT_EQ(Put(file, kReplace, "second", &action), NO_ERROR);
+    EXPECT_EQ(action, FILE_TRUNCATED);
+    EXPECT_EQ(Read(file), "second");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0640));
+
+    const std::string link = Path("link.txt");
+    fs::create_symlink("notes.txt", link);
+    ASSERT_EQ(Put(link, kReplace, "through the link"), NO_ERROR);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(file), "through the link");
+    EXPECT_EQ(EntriesInFolder(), 2u);  // no new file left beside them
+    EXPECT_EQ(pm::OpenFileCount(), 0u);
+}
+
+TEST_F(FileServicesTest, AFailedWriteLeavesTheReplacedFileAsItWasAndNoNewFile) {
+    const std::string file = Path("keep.txt");
+    Write(file, "precious");
+    // A full disk: writes beyond the size limit fail.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+    rlimit small = oldLimit;
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const APIRET rc = Put(file, kReplace, "a longer replacement");
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_NE(rc, NO_ERROR);
+    EXPECT_EQ(Read(file), "precious");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+    EXPECT_EQ(pm::OpenFileCount(), 0u);
+}
+
+TEST_F(FileServicesTest, AppendingGoesAfterTheLastByteUnderAnExclusiveLock) {
+    const std::string file = Path("log.txt");
+    ULONG action = 0;
+    ASSERT_EQ(Put(file, kAppend, "ab", &action), NO_ERROR);
+    EXPECT_EQ(action, FILE_CREATED);
+    ASSERT_EQ(Put(file, kAppend, "cd", &action), NO_ERROR);
+    EXPECT_EQ(action, FILE_EXISTED);
+    EXPECT_EQ(Read(file), "abcd");
+
+    const int other = ::open(file.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    EXPECT_EQ(Put(file, kAppend, "ef"), ERROR_SHARING_VIOLATION);
+    ::close(other);
+    EXPECT_EQ(Read(file), "abcd");
+
+    // Cut back after a failed write, as a caller does.
+    HFILE hf = NULLHANDLE;
+    ASSERT_EQ(DosOpen(file.c_str(), &hf, &action, 0, FILE_NORMAL, kAppend, kWriteDenyWriters, nullptr), NO_ERROR);
+    ULONG end = 0;
+    DosSetFilePtr(hf, 0, FILE_END, &end);
+    EXPECT_EQ(end, 4u);
+    DosWrite(hf, "xyz", 3, nullptr);
+    EXPECT_EQ(DosSetFileSize(hf, end), NO_ERROR);
+    EXPECT_EQ(DosClose(hf), NO_ERROR);
+    EXPECT_EQ(Read(file), "abcd");
+}
+
+TEST_F(FileServicesTest, NamesThatAreNotRegularFilesCannotBeOpened) {
+    fs::create_directory(Path("folder"));
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    for (const std::string& name : {Path("folder"), Path("fifo"), Path("missing/x.txt"), std::string()}) {
+        EXPECT_NE(Put(name, kReplace, "x"), NO_ERROR) << name;
+        EXPECT_NE(Put(name, kAppend, "x"), NO_ERROR) << name;
+    }
+    EXPECT_EQ(pm::OpenFileCount(), 0u);
+}
+
+TEST_F(FileServicesTest, FindFirstFindsRegularFilesLiterally) {
+    Write(Path("a.txt"), "12345");
+    Write(Path("*.log"), "");
+    fs::create_directory(Path("dir"));
+    fs::create_symlink("a.txt", Path("to-a"));
+    fs::create_symlink("dir", Path("to-dir"));
+    struct Case {
+        std::string name;
+        bool found;
+    };
+    const Case cases[] = {{Path("a.txt"), true},   {Path("to-a"), true},  {Path("*.log"), true},
+                          {Path("*.txt"), false},  {Path("a.tx?"), false}, {Path("dir"), false},
+                          {Path("to-dir"), false}, {Path("none"), false}, {"", false}};
+    for (const Case& c : cases) {
+        HDIR hdir = HDIR_CREATE;
+        FILEFINDBUF3 found{};
+        ULONG count = 1;
+        const APIRET rc = DosFindFirst(c.name.c_str(), &hdir, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD);
+        EXPECT_EQ(rc == NO_ERROR, c.found) << c.name;
+        EXPECT_EQ(count, c.found ? 1u : 0u) << c.name;
+    }
+    HDIR hdir = HDIR_CREATE;
+    FILEFINDBUF3 found{};
+    ULONG count = 1;
+    ASSERT_EQ(DosFindFirst(Path("a.txt").c_str(), &hdir, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD), NO_ERROR);
+    EXPECT_EQ(found.cbFile, 5u);
+    EXPECT_STREQ(found.achName, "a.txt");
+    EXPECT_EQ(DosFindClose(hdir), NO_ERROR);
+}
+
+TEST_F(FileServicesTest, ThePrinterDeviceIsAJobOnTheDefaultDestination) {
+    const char bytes[] = "abc\n\f";
+    ULONG action = 0;
+    HFILE hf = NULLHANDLE;
+    constexpr ULONG kDevice = OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW;
+    constexpr ULONG kShared = OPEN_SHARE_DENYNONE | OPEN_ACCESS_WRITEONLY;
+    ASSERT_EQ(DosOpen("PRN", &hf, &action, 0, FILE_NORMAL, kDevice, kShared, nullptr), NO_ERROR);
+    EXPECT_EQ(DosWrite(hf, bytes, sizeof bytes, nullptr), NO_ERROR);
+    EXPECT_EQ(DosClose(hf), NO_ERROR);
+    ASSERT_EQ(sim.printJobs.size(), 1u);
+    EXPECT_EQ(sim.printJobs[0].bytes, std::string(bytes, sizeof bytes));
+    EXPECT_TRUE(sim.printJobs[0].finished);
+
+    sim.printerRefusesJob = true;
+    ASSERT_EQ(DosOpen("prn", &hf, &action, 0, FILE_NORMAL, kDevice, kShared, nullptr), NO_ERROR);
+    DosWrite(hf, bytes, sizeof bytes, nullptr);
+    EXPECT_NE(DosClose(hf), NO_ERROR);
+
+    sim.printerAvailable = false;
+    EXPECT_NE(DosOpen("PRN", &hf, &action, 0, FILE_NORMAL, kDevice, kShared, nullptr), NO_ERROR);
+    EXPECT_EQ(hf, NULLHANDLE);
+}
+
+TEST_F(FileServicesTest, MemoryBlocksAndTheCurrentFolder) {
+    PVOID block = nullptr;
+    ASSERT_EQ(DosAllocMem(&block, 16, PAG_COMMIT | PAG_WRITE), NO_ERROR);
+    EXPECT_EQ(pm::LiveMemoryBlocks(), 1u);
+    EXPECT_EQ(DosFreeMem(block), NO_ERROR);
+    EXPECT_NE(DosFreeMem(block), NO_ERROR);
+    EXPECT_NE(DosAllocMem(&block, 0, PAG_COMMIT | PAG_WRITE), NO_ERROR);
+    EXPECT_EQ(pm::LiveMemoryBlocks(), 0u);
+
+    const fs::path before = fs::current_path();
+    EXPECT_EQ(DosSetDefaultDisk(3), NO_ERROR);
+    EXPECT_EQ(DosSetCurrentDir(folder.c_str()), NO_ERROR);
+    EXPECT_EQ(fs::current_path(), fs::canonical(folder));
+    EXPECT_NE(DosSetCurrentDir(Path("missing").c_str()), NO_ERROR);
+    fs::current_path(before);
+    EXPECT_EQ(WinUpperChar(hab, 0, 0, 'c'), static_cast<ULONG>('C'));
+    EXPECT_EQ(WinUpperChar(hab, 0, 0, '/'), static_cast<ULONG>('/'));
+}
+
+}  // namespace
