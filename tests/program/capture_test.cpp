@@ -190,16 +190,16 @@ TEST_F(Capture, RunsInsideTheProgramsOwnClipboardCalls)
     std::vector<std::string> duringCopy, duringClear;
     auto capturesSince = [&](std::size_t from) {
         std::vector<std::string> out;
-        for (std::size_t i = from; i < recorder.messages.size(); ++i)
-            if (recorder.messages[i].msg == WM_DRAWCLIPBOARD)
-                out.push_back(recorder.messages[i].note);
+        for (std::size_t i = from; i < recorder.entries().size(); ++i)
+            if (recorder.entries()[i].msg == WM_DRAWCLIPBOARD)
+                out.push_back(recorder.entries()[i].note);
         return out;
     };
-    host.then([&] { mark = recorder.messages.size(); });
+    host.then([&] { mark = recorder.entries().size(); });
     host.chooseMenuItem(IDM_COPYTOCLIP);
     host.then([&] {
         duringCopy = capturesSince(mark);
-        mark = recorder.messages.size();
+        mark = recorder.entries().size();
         EXPECT_EQ(fAutoPromptActive, TRUE);
     });
     host.chooseMenuItem(IDM_CLEARBOTH);

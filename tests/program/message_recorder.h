@@ -1,5 +1,5 @@
 // A desktop that forwards to a SimHost and records, in order, the messages the
-// program's windows receive. Each window is subclassed as soon as it can be:
+// program's windows receive. Each window is watched as soon as it can be:
 // a plain control when its peer is built, a frame (which may be a dialog whose
 // procedure is installed right after creation) when its first child's peer is
 // built. Windows are named by role and id: "frame256", "dialog256", "mle1000".
@@ -10,32 +10,16 @@
 #include <vector>
 
 #include "host/sim/sim_host.h"
+#include "tests/support/message_log.h"
 
-struct RecordedMessage {
-    std::string window;
-    ULONG msg;
-    std::string note;  // what the test attached when it was recorded
-};
-
-class RecordingHost final : public pm::Host {
+class RecordingHost final : public pm::Host, public MessageLog {
 public:
     explicit RecordingHost(sim::SimHost& sim);
-    ~RecordingHost() override;
 
-    std::vector<RecordedMessage> messages;
     int peersCreated = 0;
     // A top-level window with this id gets no peer, as if the desktop could not
     // make its native window.
     std::optional<USHORT> refuseTopLevelId;
-    // The handle recorded under a name (the latest one).
-    HWND windowNamed(const std::string& name) const;
-    // How many times `window` received `msg`.
-    int count(const std::string& window, ULONG msg) const;
-    // The messages as "window:MESSAGE" lines, only those in `shown`.
-    std::vector<std::string> lines(const std::vector<ULONG>& shown) const;
-    // Called for every recorded message before the window's procedure runs;
-    // its result becomes the message's note.
-    std::string (*annotate)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) = nullptr;
 
     bool start() override { return sim_.start(); }
     void stop() override;
@@ -71,5 +55,3 @@ private:
 // Pseudo-messages the recorder writes for host events.
 inline constexpr ULONG kHostAlarm = 0xFFFF0001;
 inline constexpr ULONG kHostStop = 0xFFFF0002;
-
-std::string MessageName(ULONG msg);

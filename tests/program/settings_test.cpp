@@ -154,14 +154,9 @@ TEST_F(Settings, SwitchesOfSevenAreOnAndAppliedInOrder)
     EXPECT_EQ(restored.cy, 400);
 
     // Minimised before it was first shown, and the control set up first.
-    const std::vector<std::string> lines =
-        recorder.lines({MLM_SETREADONLY, MLM_SETWRAP, MLM_SETTEXTLIMIT, WM_SHOW});
-    const std::vector<std::string> expected = {"mle1000:MLM_SETREADONLY", "mle1000:MLM_SETWRAP",
-                                               "mle1000:MLM_SETTEXTLIMIT"};
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), expected);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "frame256:WM_SHOW minimised"), lines.end());
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), "frame256:WM_SHOW normal"), lines.end());
+    EXPECT_TRUE(recorder.matchesLines({MLM_SETREADONLY, MLM_SETWRAP, MLM_SETTEXTLIMIT, WM_SHOW},
+                                      {"mle1000:MLM_SETREADONLY", "mle1000:MLM_SETWRAP", "mle1000:MLM_SETTEXTLIMIT",
+                                       "dialog256:WM_SHOW normal", "frame256:WM_SHOW minimised"}));
 
     WinPosRecord saved = RecordFrom(*StoredValue());
     EXPECT_EQ(saved.fReadOnly, 1u);

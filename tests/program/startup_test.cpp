@@ -31,22 +31,6 @@ std::string Annotate(HWND, ULONG msg, MPARAM mp1, MPARAM)
     }
 }
 
-// The lines of `expected` must appear in `actual` in this order (others may
-// come in between).
-void ExpectInOrder(const std::vector<std::string>& actual, const std::vector<std::string>& expected)
-{
-    std::size_t next = 0;
-    for (const std::string& line : actual)
-        if (next < expected.size() && line == expected[next])
-            ++next;
-    std::string all;
-    for (const std::string& line : actual)
-        all += "  " + line + "\n";
-    EXPECT_EQ(next, expected.size()) << "missing from here on: " << (next < expected.size() ? expected[next] : "")
-                                     << "\nrecorded:\n"
-                                     << all;
-}
-
 using StartUp = ProgramTest;
 
 TEST_F(StartUp, RunsItsStepsInOrderAndEndsWithStatusZero)
@@ -67,32 +51,47 @@ TEST_F(StartUp, RunsItsStepsInOrderAndEndsWithStatusZero)
     EXPECT_TRUE(shownAtFirstStep);
     EXPECT_EQ(textAtFirstStep, "hello");
     // No help library anywhere: one alarm, before any window exists.
-    ASSERT_FALSE(recorder.messages.empty());
-    EXPECT_EQ(recorder.messages.front().window, "host");
-    EXPECT_EQ(recorder.messages.front().msg, kHostAlarm);
+    ASSERT_FALSE(recorder.entries().empty());
+    EXPECT_EQ(recorder.entries().front().window, "host");
+    EXPECT_EQ(recorder.entries().front().msg, kHostAlarm);
     EXPECT_EQ(host.alarms, std::vector<ULONG>{WA_ERROR});
 
-    ExpectInOrder(recorder.lines({WM_INITDLG, WM_WINDOWPOSCHANGED, WM_SHOW, MLM_SETTEXTLIMIT, WM_SETWINDOWPARAMS,
-                                  UM_FOCUSPASTE, MLM_PASTE, WM_CLOSE, WM_SAVEAPPLICATION, WM_DESTROY, kHostAlarm,
-                                  kHostStop}),
-                  {
-                      "host:alarm 2",
-                      "dialog256:WM_INITDLG",
-                      // placed by the layout manager around the dialog (684 x 262 plus border,
-                      // title bar and menu) at the shell's position, then by the settings
-                      "frame256:WM_WINDOWPOSCHANGED 20,236 692x310",
-                      "frame256:WM_WINDOWPOSCHANGED 200,150 768x512",
-                      "mle1000:MLM_SETTEXTLIMIT 64000",
-                      "mle1000:WM_SETWINDOWPARAMS \"\"",
-                      "dialog256:UM_FOCUSPASTE",
-                      "mle1000:MLM_PASTE",
-                      "frame256:WM_SHOW 1",
-                      "dialog256:WM_CLOSE",
-                      "dialog256:WM_SAVEAPPLICATION",
-                      "dialog256:WM_DESTROY",
-                      "frame256:WM_DESTROY",
-                      "host:stop",
-                  });
+    EXPECT_TRUE(recorder.matchesLines(
+        {WM_INITDLG, WM_WINDOWPOSCHANGED, WM_SHOW, MLM_SETTEXTLIMIT, WM_SETWINDOWPARAMS, UM_FOCUSPASTE, MLM_PASTE,
+         WM_CLOSE, WM_SAVEAPPLICATION, WM_DESTROY, kHostAlarm, kHostStop},
+        {
+            "host:alarm 2",
+            "dialog256:WM_INITDLG",
+            // placed by the layout manager around the dialog (684 x 262 plus border,
+            // title bar and menu) at the shell's position, then by the settings;
+            // the frame places its menu and client each time
+            "frame256:WM_WINDOWPOSCHANGED 20,236 692x310",
+            "menu32773:WM_WINDOWPOSCHANGED 4,266 684x20",
+            "dialog256:WM_WINDOWPOSCHANGED 4,4 684x262",
+            "frame256:WM_WINDOWPOSCHANGED 200,150 768x512",
+            "menu32773:WM_WINDOWPOSCHANGED 4,468 760x20",
+            "dialog256:WM_WINDOWPOSCHANGED 4,4 760x464",
+            "mle1000:WM_WINDOWPOSCHANGED 0,0 760x467",
+            "mle1000:MLM_SETTEXTLIMIT 64000",
+            "mle1000:WM_SETWINDOWPARAMS \"\"",
+            "dialog256:UM_FOCUSPASTE",
+            // the first paste empties the text before and after it makes the
+            // dialog the viewer, the clipboard holding text; the program's
+            // subclass does so before the paste reaches the recorded procedure
+            "mle1000:WM_SETWINDOWPARAMS \"\"",
+            "mle1000:WM_SETWINDOWPARAMS \"\"",
+            "mle1000:MLM_PASTE",
+            "dialog256:WM_SHOW 1",
+            "frame256:WM_SHOW 1",
+            "dialog256:WM_CLOSE",
+            "dialog256:WM_SAVEAPPLICATION",
+            // children go before their parents
+            "mle1000:WM_DESTROY",
+            "dialog256:WM_DESTROY",
+            "menu32773:WM_DESTROY",
+            "frame256:WM_DESTROY",
+            "host:stop",
+        }));
     EXPECT_EQ(ulBootDrive, 3u);
 }
 
@@ -122,8 +121,10 @@ TEST_F(StartUp, ShutdownDestroysHelpThenFrameThenQueue)
     EXPECT_EQ(RunProgram(recorder), 0);
 
     EXPECT_TRUE(host.alarms.empty());
-    ExpectInOrder(recorder.lines({WM_DESTROY, kHostStop}),
-                  {"dialog256:WM_DESTROY no-help queue", "frame256:WM_DESTROY no-help queue", "host:stop"});
+    EXPECT_TRUE(recorder.matchesLines({WM_DESTROY, kHostStop},
+                                      {"mle1000:WM_DESTROY no-help queue", "dialog256:WM_DESTROY no-help queue",
+                                       "menu32773:WM_DESTROY no-help queue", "frame256:WM_DESTROY no-help queue",
+                                       "host:stop"}));
     g_hwndHelp = NULLHANDLE;
 }
 

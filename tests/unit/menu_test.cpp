@@ -2,7 +2,7 @@
 // initialisation reaching the client, icons and accelerators by resource id.
 #include "pm/frame.h"
 #include "tests/unit/layer_fixture.h"
-#include "tests/unit/message_log.h"
+#include "tests/support/message_log.h"
 
 namespace {
 

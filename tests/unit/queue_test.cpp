@@ -1,7 +1,7 @@
 // The queue and the loop: sent before posted, WM_QUIT, stale handles, and the
 // save request that comes with the program's normal end.
 #include "tests/unit/layer_fixture.h"
-#include "tests/unit/message_log.h"
+#include "tests/support/message_log.h"
 #include "pm/queue.h"
 
 namespace {

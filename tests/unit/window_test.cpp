@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tests/unit/layer_fixture.h"
-#include "tests/unit/message_log.h"
+#include "tests/support/message_log.h"
 
 namespace {
 

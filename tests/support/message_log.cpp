@@ -1,0 +1,227 @@
+#include "tests/support/message_log.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+namespace {
+
+MessageLog* g_log = nullptr;
+
+std::map<ULONG, std::string>& Names()
+{
+    static std::map<ULONG, std::string> names = {
+        {WM_NULL, "WM_NULL"},
+        {WM_CREATE, "WM_CREATE"},
+        {WM_DESTROY, "WM_DESTROY"},
+        {WM_ENABLE, "WM_ENABLE"},
+        {WM_SHOW, "WM_SHOW"},
+        {WM_MOVE, "WM_MOVE"},
+        {WM_SIZE, "WM_SIZE"},
+        {WM_ACTIVATE, "WM_ACTIVATE"},
+        {WM_SETFOCUS, "WM_SETFOCUS"},
+        {WM_COMMAND, "WM_COMMAND"},
+        {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+        {WM_HELP, "WM_HELP"},
+        {WM_PAINT, "WM_PAINT"},
+        {WM_CLOSE, "WM_CLOSE"},
+        {WM_QUIT, "WM_QUIT"},
+        {WM_CONTROL, "WM_CONTROL"},
+        {WM_INITMENU, "WM_INITMENU"},
+        {WM_MENUSELECT, "WM_MENUSELECT"},
+        {WM_MENUEND, "WM_MENUEND"},
+        {WM_INITDLG, "WM_INITDLG"},
+        {WM_SAVEAPPLICATION, "WM_SAVEAPPLICATION"},
+        {WM_QUERYBORDERSIZE, "WM_QUERYBORDERSIZE"},
+        {WM_QUERYTEXT, "WM_QUERYTEXT"},
+        {WM_SETICON, "WM_SETICON"},
+        {WM_SETWINDOWPARAMS, "WM_SETWINDOWPARAMS"},
+        {WM_QUERYWINDOWPARAMS, "WM_QUERYWINDOWPARAMS"},
+        {WM_TRANSLATEACCEL, "WM_TRANSLATEACCEL"},
+        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+        {WM_DRAWCLIPBOARD, "WM_DRAWCLIPBOARD"},
+        {WM_BEGINDRAG, "WM_BEGINDRAG"},
+        {MM_INSERTITEM, "MM_INSERTITEM"},
+        {MM_QUERYITEMCOUNT, "MM_QUERYITEMCOUNT"},
+        {MM_QUERYITEMTEXT, "MM_QUERYITEMTEXT"},
+        {MM_QUERYITEMATTR, "MM_QUERYITEMATTR"},
+        {MM_SETITEMATTR, "MM_SETITEMATTR"},
+        {MLM_SETTEXTLIMIT, "MLM_SETTEXTLIMIT"},
+        {MLM_QUERYTEXTLIMIT, "MLM_QUERYTEXTLIMIT"},
+        {MLM_SETWRAP, "MLM_SETWRAP"},
+        {MLM_QUERYWRAP, "MLM_QUERYWRAP"},
+        {MLM_SETREADONLY, "MLM_SETREADONLY"},
+        {MLM_QUERYREADONLY, "MLM_QUERYREADONLY"},
+        {MLM_QUERYLINECOUNT, "MLM_QUERYLINECOUNT"},
+        {MLM_QUERYTEXTLENGTH, "MLM_QUERYTEXTLENGTH"},
+        {MLM_SETIMPORTEXPORT, "MLM_SETIMPORTEXPORT"},
+        {MLM_EXPORT, "MLM_EXPORT"},
+        {MLM_INSERT, "MLM_INSERT"},
+        {MLM_SETSEL, "MLM_SETSEL"},
+        {MLM_QUERYSEL, "MLM_QUERYSEL"},
+        {MLM_CUT, "MLM_CUT"},
+        {MLM_COPY, "MLM_COPY"},
+        {MLM_PASTE, "MLM_PASTE"},
+        {MLM_CLEAR, "MLM_CLEAR"},
+        {EM_QUERYSEL, "EM_QUERYSEL"},
+        {EM_SETSEL, "EM_SETSEL"},
+        {EM_SETTEXTLIMIT, "EM_SETTEXTLIMIT"},
+        {EM_CUT, "EM_CUT"},
+        {EM_COPY, "EM_COPY"},
+        {EM_CLEAR, "EM_CLEAR"},
+        {EM_PASTE, "EM_PASTE"},
+        {BM_CLICK, "BM_CLICK"},
+        {BM_QUERYCHECK, "BM_QUERYCHECK"},
+        {BM_SETCHECK, "BM_SETCHECK"},
+        {HM_HELP_CONTENTS, "HM_HELP_CONTENTS"},
+        {HM_DISPLAY_HELP, "HM_DISPLAY_HELP"},
+        {HM_EXT_HELP, "HM_EXT_HELP"},
+        {HM_QUERY, "HM_QUERY"},
+    };
+    return names;
+}
+
+std::string Describe(const std::string& window, ULONG msg, std::optional<ULONG> mp1)
+{
+    std::ostringstream out;
+    out << window << " " << MessageName(msg);
+    if (mp1)
+        out << "(" << *mp1 << ")";
+    return out.str();
+}
+
+std::string Listed(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += "\n    " + line;
+    return all.empty() ? "\n    (none)" : all;
+}
+
+}  // namespace
+
+std::string MessageName(ULONG msg)
+{
+    const auto found = Names().find(msg);
+    if (found != Names().end())
+        return found->second;
+    std::ostringstream out;
+    out << "0x" << std::hex << msg;
+    return out.str();
+}
+
+void NameMessage(ULONG msg, const std::string& name)
+{
+    Names()[msg] = name;
+}
+
+MessageLog::MessageLog()
+{
+    g_log = this;
+}
+
+MessageLog::~MessageLog()
+{
+    if (g_log == this)
+        g_log = nullptr;
+}
+
+void MessageLog::watch(HWND hwnd, const std::string& name)
+{
+    if (watching(hwnd))
+        return;
+    watched_[hwnd] = Watched{name, nullptr};
+    watched_[hwnd].previous = WinSubclassWindow(hwnd, RecordingProc);
+}
+
+HWND MessageLog::windowNamed(const std::string& name) const
+{
+    HWND found = NULLHANDLE;
+    for (const auto& [hwnd, window] : watched_)
+        if (window.name == name)
+            found = hwnd;
+    return found;
+}
+
+void MessageLog::add(const std::string& window, ULONG msg, const std::string& note)
+{
+    entries_.push_back(RecordedMessage{window, msg, MPVOID, MPVOID, note});
+}
+
+MRESULT MessageLog::RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (!g_log)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    const auto found = g_log->watched_.find(hwnd);
+    if (found == g_log->watched_.end())
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    const Watched window = found->second;  // the procedure may watch or forget windows
+    if (std::find(g_log->ignored_.begin(), g_log->ignored_.end(), msg) == g_log->ignored_.end()) {
+        std::string note = g_log->annotate ? g_log->annotate(hwnd, msg, mp1, mp2) : std::string();
+        g_log->entries_.push_back(RecordedMessage{window.name, msg, mp1, mp2, note});
+    }
+    return window.previous(hwnd, msg, mp1, mp2);
+}
+
+std::vector<RecordedMessage> MessageLog::of(const std::string& window) const
+{
+    std::vector<RecordedMessage> some;
+    for (const RecordedMessage& m : entries_)
+        if (m.window == window)
+            some.push_back(m);
+    return some;
+}
+
+int MessageLog::count(const std::string& window, ULONG msg) const
+{
+    int n = 0;
+    for (const RecordedMessage& m : entries_)
+        if (m.window == window && m.msg == msg)
+            ++n;
+    return n;
+}
+
+std::vector<std::string> MessageLog::lines(const std::vector<ULONG>& shown) const
+{
+    const std::set<ULONG> wanted(shown.begin(), shown.end());
+    std::vector<std::string> out;
+    for (const RecordedMessage& m : entries_)
+        if (wanted.count(m.msg))
+            out.push_back(m.window + ":" + MessageName(m.msg) + (m.note.empty() ? "" : " " + m.note));
+    return out;
+}
+
+::testing::AssertionResult MessageLog::matches(const std::vector<Expected>& expected) const
+{
+    bool same = expected.size() == entries_.size();
+    for (std::size_t i = 0; same && i < expected.size(); ++i) {
+        const Expected& e = expected[i];
+        const RecordedMessage& m = entries_[i];
+        same = e.window == m.window && e.msg == m.msg && (!e.mp1 || *e.mp1 == LONGFROMMP(m.mp1));
+    }
+    if (same)
+        return ::testing::AssertionSuccess();
+    std::vector<std::string> wanted, received;
+    for (const Expected& e : expected)
+        wanted.push_back(Describe(e.window, e.msg, e.mp1));
+    for (const RecordedMessage& m : entries_)
+        received.push_back(Describe(m.window, m.msg, LONGFROMMP(m.mp1)));
+    return ::testing::AssertionFailure() << "\n  expected:" << Listed(wanted) << "\n  received:" << Listed(received);
+}
+
+::testing::AssertionResult MessageLog::matchesLines(const std::vector<ULONG>& shown,
+                                                    const std::vector<std::string>& expected) const
+{
+    const std::vector<std::string> received = lines(shown);
+    if (received == expected)
+        return ::testing::AssertionSuccess();
+    std::size_t same = 0;
+    while (same < received.size() && same < expected.size() && received[same] == expected[same])
+        ++same;
+    std::ostringstream out;
+    out << "\n  first difference at line " << same + 1 << ": expected "
+        << (same < expected.size() ? expected[same] : "no more") << ", received "
+        << (same < received.size() ? received[same] : "no more");
+    return ::testing::AssertionFailure() << out.str() << "\n  expected:" << Listed(expected)
+                                         << "\n  received:" << Listed(received);
+}
