@@ -16,23 +16,23 @@ protected:
     }
 };
 
-struct OutcomeRow {
+struct ModeCase {
     bool append, separator, clipboardHasText;
     const char* text;
     bool requested;
 };
 
 // Starts with "old" shown (the cursor after it), then another program puts
-// "new" or a picture on the clipboard. Auto-prompt is on in every row.
-TEST_F(Capture, EveryRowOfTheOutcomeTable)
+// "new" or a picture on the clipboard. Auto-prompt is on in every case.
+TEST_F(Capture, TextShownAndPromptRequestInEveryModeForTextAndForAPicture)
 {
-    const OutcomeRow rows[] = {
+    const ModeCase rows[] = {
         {false, false, true, "new", true},      {false, true, true, "new", true},
         {false, false, false, "", true},        {false, true, false, "", true},
         {true, false, true, "oldnew", true},    {true, false, false, "old", true},
         {true, true, true, "oldnew\n\n", true}, {true, true, false, "old", false},
     };
-    for (const OutcomeRow& row : rows) {
+    for (const ModeCase& row : rows) {
         SCOPED_TRACE(std::string("append ") + (row.append ? "on" : "off") + ", separator " +
                      (row.separator ? "on" : "off") + ", clipboard " + (row.clipboardHasText ? "text" : "picture"));
         ResetProgramState();

@@ -3,7 +3,8 @@
 // and stand-alone dialogs that are placed and given an icon.
 //
 // Dialog units are 2 x 2 pixels here (characters 8 x 16), so the client
-// dialog's 200 x 150 units are the 400 x 300 pixels of the worked example.
+// dialog's 200 x 150 units are 400 x 300 pixels: the size its children's
+// layout is captured at and scaled from.
 
 #include <cstdlib>
 #include <map>
