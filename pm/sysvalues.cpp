@@ -3,6 +3,7 @@
 #include "pm/sysvalues.h"
 
 #include <cstring>
+#include <optional>
 
 #include "pm/host.h"
 
@@ -11,14 +12,29 @@ namespace pm {
 namespace {
 
 // Where no title bar height is known (the window manager draws it), the
-// cascade still steps by this much.
-constexpr LONG kFallbackCascadeStep = 24;
-ULONG g_taskPositions = 0;
+// suggestion still lies this far in from the corner.
+constexpr LONG kFallbackTitleBar = 24;
+std::optional<SWP> g_taskPosition;
+
+// Near the top-left corner at two thirds of the screen, a title-bar height in
+// from the corner. Coordinates from the screen's lower-left corner.
+SWP SuggestedPosition() {
+    const SIZEL screen = CurrentHost().screenSize();
+    const LONG titleBar = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    const LONG inset = titleBar > 0 ? titleBar : kFallbackTitleBar;
+    SWP swp{};
+    swp.fl = SWP_MOVE | SWP_SIZE;
+    swp.cx = screen.cx * 2 / 3;
+    swp.cy = screen.cy * 2 / 3;
+    swp.x = inset;
+    swp.y = screen.cy - inset - swp.cy;
+    return swp;
+}
 
 }  // namespace
 
 void ResetTaskPositions() {
-    g_taskPositions = 0;
+    g_taskPosition.reset();
 }
 
 }  // namespace pm
@@ -33,29 +49,12 @@ LONG WinQuerySysValue(HWND, LONG iSysValue) {
     return CurrentHost().systemValue(iSysValue);
 }
 
-// Programs started one after another cascade: the first window near the
-// top-left corner at two thirds of the screen, each next one a title-bar
-// height further down and right, starting over where one would leave the
-// screen. Coordinates from the screen's lower-left corner.
+// The shell suggests one position for the process and keeps it: every
+// window that asks for it in the same run is put in the same place.
 BOOL WinQueryTaskSizePos(HAB, ULONG, PSWP pswp) {
     if (!pswp || !HasHost()) return FALSE;
-    const SIZEL screen = CurrentHost().screenSize();
-    const LONG titleBar = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
-    const LONG step = titleBar > 0 ? titleBar : kFallbackCascadeStep;
-    const LONG cx = screen.cx * 2 / 3;
-    const LONG cy = screen.cy * 2 / 3;
-    LONG offset = step * static_cast<LONG>(1 + g_taskPositions);
-    if (offset + cx > screen.cx || offset + cy > screen.cy) {
-        g_taskPositions = 0;
-        offset = step;
-    }
-    ++g_taskPositions;
-    *pswp = SWP{};
-    pswp->fl = SWP_MOVE | SWP_SIZE;
-    pswp->x = offset;
-    pswp->y = screen.cy - offset - cy;
-    pswp->cx = cx;
-    pswp->cy = cy;
+    if (!g_taskPosition) g_taskPosition = SuggestedPosition();
+    *pswp = *g_taskPosition;
     return TRUE;
 }
 

@@ -3,7 +3,7 @@
 
 namespace pm {
 
-// The next WinQueryTaskSizePos suggestion starts again at the top-left.
+// The next WinQueryTaskSizePos works out the process's suggestion afresh.
 void ResetTaskPositions();
 
 }  // namespace pm

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The About dialog, opened through the real menu bar (a click, then Alt+A):
 a window without a title bar on a cyan ground, showing the picture, closed by
-its OK button, and opened again every time the item is chosen."""
+its OK button, and opened again every time the item is chosen, always in the
+same place."""
 
 from parvane_desktop import (Session, expect, expect_equal, extents, fail, has_state, run, step, wait_until)
 
@@ -23,6 +24,17 @@ def has_title_bar(session, window):
 def wait_for_about(session, parvane):
     return wait_until(lambda: session.find_window(ABOUT_TITLE, pid=parvane.pid), 10,
                       f"a mapped window titled {ABOUT_TITLE!r}")
+
+
+def wait_for_place(session, window):
+    """Where the window settles: the same geometry seen twice in a row."""
+    seen = []
+
+    def settled():
+        seen.append(session.geometry(window))
+        return len(seen) >= 2 and seen[-1] == seen[-2] and seen[-1]
+
+    return wait_until(settled, 5, "the About dialog's geometry settling", show=lambda: seen[-3:])
 
 
 def close_with_ok(session, atspi, app, about_window):
@@ -47,6 +59,7 @@ def test():
         with step("a click on About in the menu bar opens the About dialog"):
             session.click_accessible(atspi.menu_bar_item(app, "About"), main)
             about = wait_for_about(session, parvane)
+            first_place = wait_for_place(session, about)
             session.screenshot("about-dialog")
 
         with step("the About dialog has no title bar"):
@@ -77,6 +90,8 @@ def test():
             session.key("alt+a")
             about = wait_for_about(session, parvane)
             session.screenshot("about-again")
+            expect_equal("the About dialog's place on the second opening", first_place,
+                         wait_for_place(session, about))
             close_with_ok(session, atspi, app, about)
 
         with step("the main window still closes cleanly"):

@@ -82,29 +82,34 @@ TEST_F(About, IsOwnedByTheMainFrameWithIcon257AndNoTitleBar)
     EXPECT_EQ(host.stepsRun, 3);
 }
 
-// The shell suggests the second cascade position (the main window had the
-// first); the dialog is 450 x 374 pixels.
-TEST_F(About, IsPlacedAtTheShellsSuggestionPulledOntoTheScreen)
+// The shell's one suggestion for the process, which the main window was given
+// first: a title bar (20) in from the top-left corner; the dialog is 450 x 374
+// pixels. Every opening lands in the same place.
+TEST_F(About, IsPlacedAtTheShellsSuggestionPulledOntoTheScreenEveryTime)
 {
     struct Case {
         SIZEL screen;
         LONG x, y;
     };
-    for (const Case& c : {Case{{1024, 768}, 40, 768 - 40 - 512}, Case{{460, 380}, 460 - 450, 380 - 374}}) {
+    for (const Case& c : {Case{{1024, 768}, 20, 768 - 20 - 512}, Case{{460, 380}, 460 - 450, 380 - 374}}) {
         SCOPED_TRACE(std::to_string(c.screen.cx) + "x" + std::to_string(c.screen.cy));
         ResetProgramState();
         sim::SimHost small(c.screen);
-        SWP placed{};
-        small.openMenu(IDM_ABOUT);
-        small.then([&] { WinQueryWindowPos(small.topLevel(IDD_ABOUT), &placed); });
-        small.then([&] { small.doClickButton(IDD_ABOUT, IDC_ABOUT_OK); });
+        SWP placed[3]{};
+        for (SWP& opening : placed) {
+            small.openMenu(IDM_ABOUT);
+            small.then([&] { WinQueryWindowPos(small.topLevel(IDD_ABOUT), &opening); });
+            small.then([&] { small.doClickButton(IDD_ABOUT, IDC_ABOUT_OK); });
+        }
 
         EXPECT_EQ(RunProgram(small), 0);
 
-        EXPECT_EQ(placed.x, c.x);
-        EXPECT_EQ(placed.y, c.y);
-        EXPECT_EQ(placed.cx, 450);
-        EXPECT_EQ(placed.cy, 374);
+        for (const SWP& opening : placed) {
+            EXPECT_EQ(opening.x, c.x);
+            EXPECT_EQ(opening.y, c.y);
+            EXPECT_EQ(opening.cx, 450);
+            EXPECT_EQ(opening.cy, 374);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 // System values, the shell's suggested positions, alarms and system information.
+#include <tuple>
 #include <vector>
 
 #include "tests/unit/layer_fixture.h"
@@ -16,34 +17,24 @@ TEST_F(SystemTest, ScreenSizeComesFromTheScreenOtherValuesFromTheHost) {
     EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, 999), 0);
 }
 
-// Each suggestion lies a title bar further down and right, all of it on the
-// screen, and the cascade starts over before it would leave the screen.
-TEST_F(SystemTest, SuggestedPositionsCascadeAndWrapOnTheScreen) {
-    std::vector<SWP> suggestions(40);
-    for (SWP& swp : suggestions) ASSERT_TRUE(WinQueryTaskSizePos(NULLHANDLE, 0, &swp));
+// One suggestion for the process, a title bar in from the top-left corner at
+// two thirds of the screen: every window asking in the same run gets the same
+// place, even after the screen changed.
+TEST_F(SystemTest, TheSuggestedPositionIsOnePerProcess) {
+    SWP first{};
+    ASSERT_TRUE(WinQueryTaskSizePos(NULLHANDLE, 0, &first));
+    EXPECT_EQ(first.cx, 1024 * 2 / 3);
+    EXPECT_EQ(first.cy, 768 * 2 / 3);
+    EXPECT_EQ(first.x, 20);
+    EXPECT_EQ(first.y + first.cy, 768 - 20);
 
-    EXPECT_EQ(suggestions[0].cx, 1024 * 2 / 3);
-    EXPECT_EQ(suggestions[0].cy, 768 * 2 / 3);
-    EXPECT_EQ(suggestions[0].x, 20);
-    EXPECT_EQ(suggestions[0].y + suggestions[0].cy, 768 - 20);
-    bool wrapped = false;
-    for (std::size_t i = 1; i < suggestions.size(); ++i) {
-        const SWP& now = suggestions[i];
-        const SWP& before = suggestions[i - 1];
-        EXPECT_GE(now.x, 0);
-        EXPECT_GE(now.y, 0);
-        EXPECT_LE(now.x + now.cx, 1024);
-        EXPECT_LE(now.y + now.cy, 768);
-        if (now.x < before.x) {
-            wrapped = true;
-            EXPECT_EQ(now.x, suggestions[0].x);
-            EXPECT_EQ(now.y, suggestions[0].y);
-        } else {
-            EXPECT_EQ(now.x, before.x + 20);
-            EXPECT_EQ(now.y, before.y - 20);
-        }
+    sim.screen = SIZEL{640, 480};
+    for (int query = 0; query < 40; ++query) {
+        SWP again{};
+        ASSERT_TRUE(WinQueryTaskSizePos(NULLHANDLE, 0, &again));
+        EXPECT_EQ(std::tie(again.x, again.y, again.cx, again.cy), std::tie(first.x, first.y, first.cx, first.cy))
+            << "query " << query;
     }
-    EXPECT_TRUE(wrapped);
 }
 
 TEST_F(SystemTest, AlarmsReachTheHost) {
