@@ -120,6 +120,20 @@ MRESULT PassToClient(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return client ? WinSendMsg(client, msg, mp1, mp2) : MRFROMLONG(0);
 }
 
+bool IsOwnedBy(HWND hwnd, HWND owner) {
+    for (HWND o = WinQueryWindow(hwnd, QW_OWNER); o != NULLHANDLE; o = WinQueryWindow(o, QW_OWNER))
+        if (o == owner) return true;
+    return false;
+}
+
+// The frontmost top-level window the user can answer that frame owns,
+// directly or through the windows it owns.
+HWND FrontmostOwnedBy(HWND frame) {
+    for (HWND top = WinQueryWindow(HWND_DESKTOP, QW_TOP); top != NULLHANDLE; top = WinQueryWindow(top, QW_NEXT))
+        if (WinIsWindowVisible(top) && WinIsWindowEnabled(top) && IsOwnedBy(top, frame)) return top;
+    return NULLHANDLE;
+}
+
 }  // namespace
 
 void PrepareFrame(Window& w, PeerSpec& peerSpec, const void* ctlData) {
@@ -186,7 +200,15 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 namespace pm::input {
 
+// A frame that a modal thing has disabled is still waiting for it: the
+// request is ignored, and the modal window comes to the front to be answered.
 void CloseRequested(HWND frame) {
+    if (!FindWindow(frame)) return;
+    if (!WinIsWindowEnabled(frame)) {
+        if (const HWND modal = FrontmostOwnedBy(frame))
+            WinSetWindowPos(modal, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+        return;
+    }
     WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
 }
 

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The About dialog, opened through the real menu bar (a click, then Alt+A):
 a window without a title bar on a cyan ground, showing the picture, closed by
-its OK button, and opened again every time the item is chosen, always in the
+its OK button (a close request to the main window meanwhile only brings it
+to the front), and opened again every time the item is chosen, always in the
 same place."""
 
-from parvane_desktop import (Session, expect, expect_equal, extents, fail, has_state, run, step, wait_until)
+from parvane_desktop import (TITLE, Session, expect, expect_equal, extents, fail, has_state, run, step, wait_until)
 
 ABOUT_TITLE = "About Parvane"
 CYAN = 0x00FFFF
@@ -79,6 +80,22 @@ def test():
             colours = len(set(session.pixels(px, py, pw, ph)))
             expect(colours >= 32, f"distinct colours in the picture button ({pw}x{ph}+{px}+{py})",
                    "at least 32 (a 256-colour picture)", colours)
+
+        with step("a close request to the waiting main window brings About to the front instead"):
+            session.focus(main)
+            session.send_close_request(main)
+
+            def about_in_front():
+                if not parvane.running():
+                    fail(f"parvane exited with status {parvane.popen.returncode} on the close request")
+                return session.has_focus(about)
+
+            wait_until(about_in_front, 10, "the About dialog taking the focus after the request",
+                       show=lambda: f"focus on {session.focused_window()}")
+            expect(session.find_window(TITLE, pid=parvane.pid) is not None, "the main window", "still mapped", "gone")
+            expect(session.find_window(ABOUT_TITLE, pid=parvane.pid) is not None, "the About dialog", "still mapped",
+                   "gone")
+            session.screenshot("after-close-request")
 
         with step("OK closes it and the main window goes on"):
             close_with_ok(session, atspi, app, about)

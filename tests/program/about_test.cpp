@@ -56,6 +56,36 @@ TEST_F(About, OpensOnEveryOpeningAndClosesOnlyOnOk)
     EXPECT_EQ(host.inputsRefused, 0);
 }
 
+// The main frame waits for the About dialog: a close request to it is
+// ignored and brings the dialog to the front; once About is closed, the same
+// request ends the program.
+TEST_F(About, ACloseRequestToTheWaitingMainWindowBringsAboutToTheFront)
+{
+    int activationsBefore = 0;
+    bool survived = false;
+    host.openMenu(IDM_ABOUT);
+    host.then([&] { activationsBefore = host.peer(host.topLevel(IDD_ABOUT))->activations; });
+    host.closeFrame(IDD_MAIN);
+    host.then([&] {
+        survived = true;
+        const HWND about = host.topLevel(IDD_ABOUT);
+        ASSERT_NE(about, NULLHANDLE) << "About still open";
+        EXPECT_TRUE(WinIsWindowVisible(Frame()));
+        EXPECT_GT(host.peer(about)->activations, activationsBefore);
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), about);
+        EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), about);
+    });
+    host.clickButton(IDD_ABOUT, IDC_ABOUT_OK);
+    host.closeFrame(IDD_MAIN);
+    host.then([] { ADD_FAILURE() << "the close request after About had closed did not end the program"; });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_TRUE(survived) << "the first close request ended the program while About was open";
+    EXPECT_EQ(host.pendingSteps(), 1u);
+    EXPECT_EQ(host.inputsRefused, 0);
+}
+
 TEST_F(About, IsOwnedByTheMainFrameWithIcon257AndNoTitleBar)
 {
     host.openMenu(IDM_ABOUT);

@@ -12,9 +12,14 @@ namespace {
 constexpr ULONG kPing = WM_USER + 1;
 
 int g_pings = 0;
+int g_closes = 0;
 MRESULT CountPings(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == kPing) {
         ++g_pings;
+        return MRFROMLONG(0);
+    }
+    if (msg == WM_CLOSE) {
+        ++g_closes;
         return MRFROMLONG(0);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -24,6 +29,7 @@ class ModalTest : public LayerTest {
 protected:
     ModalTest() {
         g_pings = 0;
+        g_closes = 0;
         frame = CreateFrame(FCF_TITLEBAR, 256, WS_VISIBLE);
         client = CreateChild(frame, FID_CLIENT);
         WinSubclassWindow(client, CountPings);
@@ -81,6 +87,21 @@ TEST_F(ModalTest, TheOwnersFrameIsDisabledWhileTheBoxIsOpenAndPostedMessagesArri
     EXPECT_FALSE(enabledMeanwhile);
     EXPECT_EQ(g_pings, 1);
     EXPECT_TRUE(WinIsWindowEnabled(frame));
+}
+
+// The window manager's close button still reaches a disabled frame; the
+// frame is waiting for the box, so the request goes nowhere.
+TEST_F(ModalTest, ACloseRequestToTheWaitingFrameIsIgnored) {
+    sim.then([&] { pm::input::CloseRequested(frame); });
+    sim.then([] {});  // anything the request posted is dispatched before the next step
+    sim.answerMessageBox(MBID_YES);
+    EXPECT_EQ(Ask(MB_YESNO), MBID_YES);
+    EXPECT_EQ(g_closes, 0);
+
+    pm::input::CloseRequested(frame);
+    sim.then([] {});
+    RunLoop();
+    EXPECT_EQ(g_closes, 1) << "an enabled frame passes the request on to its client";
 }
 
 TEST_F(ModalTest, ABoxThatCannotBeShownOrAnUnknownStyleAnswersError) {
