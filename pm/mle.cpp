@@ -17,6 +17,9 @@ namespace {
 // of a full edit still fits an insertion point.
 constexpr std::size_t kDefaultTextLimit = 64u * 1024u * 1024u;
 
+// MLM_SETSEL's anchor and cursor both -1: the whole text.
+constexpr ULONG kWholeText = 0xFFFFFFFFu;
+
 struct MleData : EditData {
     MleData() : EditData(kDefaultTextLimit) {}
     bool readOnly = false;
@@ -101,8 +104,12 @@ MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MLM_QUERYTEXTLENGTH:
         return FromSize(text.length());
     case MLM_SETSEL:
-        // Points are unsigned here, so -1 and anything else past the end clamp to the end.
-        text.select(LONGFROMMP(mp1), LONGFROMMP(mp2));
+        // Both points -1 select the whole text; otherwise points are unsigned,
+        // so -1 and anything else past the end clamp to the end.
+        if (LONGFROMMP(mp1) == kWholeText && LONGFROMMP(mp2) == kWholeText)
+            text.select(0, text.length());
+        else
+            text.select(LONGFROMMP(mp1), LONGFROMMP(mp2));
         return FromBool(true);
     case MLM_QUERYSEL:
         switch (SHORT1FROMMP(mp1)) {

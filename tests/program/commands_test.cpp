@@ -256,6 +256,8 @@ TEST_F(Commands, PrivateMessagesNobodySends)
 
         WinSendMsg(Dialog(), UM_SELECTCOPY, MPVOID, MPVOID);
         EXPECT_EQ(TextShown(), "adef");
+        ASSERT_FALSE(host.published.empty());
+        EXPECT_EQ(host.published.back(), std::optional<std::string>("adef")) << "the whole text copied";
     });
 
     EXPECT_EQ(Run(), 0);

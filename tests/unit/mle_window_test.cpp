@@ -158,7 +158,8 @@ TEST_F(MleTest, CopyOutIsZeroTerminatedAndNeverCutsACharacter) {
 TEST_F(MleTest, InsertGoesInAtTheCursorAndClearDeletesTheSelection) {
     const HWND edit = Create();
     WinSetWindowText(edit, "abc");
-    Send(edit, MLM_SETSEL, static_cast<ULONG>(-1), static_cast<ULONG>(-1));
+    Send(edit, MLM_SETSEL, 100, static_cast<ULONG>(-1));
+    EXPECT_EQ(Send(edit, MLM_QUERYSEL, MLFQS_ANCHORSEL), 3u) << "past the end clamps to the end";
     EXPECT_EQ(Send(edit, MLM_QUERYSEL, MLFQS_CURSORSEL), 3u);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(edit, MLM_INSERT, MPFROMP("\n\n"), MPVOID)), 2u);
     EXPECT_EQ(WindowText(edit), "abc\n\n");
@@ -171,6 +172,35 @@ TEST_F(MleTest, InsertGoesInAtTheCursorAndClearDeletesTheSelection) {
     EXPECT_EQ(WindowText(edit), "a\n");
     EXPECT_EQ(Send(edit, MLM_CLEAR), 0u) << "nothing selected any more";
     EXPECT_EQ(WindowText(edit), "a\n");
+}
+
+struct SetSelCase {
+    const char* what;
+    ULONG anchor, cursor;
+    ULONG wantAnchor, wantCursor;
+};
+
+// Both points -1 is the whole text; one point -1 is only past the end.
+TEST_F(MleTest, BothPointsMinusOneSelectTheWholeText) {
+    const ULONG minusOne = static_cast<ULONG>(-1);
+    const std::vector<SetSelCase> cases = {
+        {"both -1", minusOne, minusOne, 0, 7},
+        {"anchor -1", minusOne, 2, 7, 2},
+        {"cursor -1", 2, minusOne, 2, 7},
+    };
+    const HWND edit = Create();
+    WinSetWindowText(edit, "abc\ndef");
+    for (const SetSelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Send(edit, MLM_SETSEL, c.anchor, c.cursor);
+        EXPECT_EQ(Send(edit, MLM_QUERYSEL, MLFQS_ANCHORSEL), c.wantAnchor);
+        EXPECT_EQ(Send(edit, MLM_QUERYSEL, MLFQS_CURSORSEL), c.wantCursor);
+    }
+    Send(edit, MLM_SETSEL, minusOne, minusOne);
+    EXPECT_EQ(Send(edit, MLM_COPY), 7u);
+    const LHANDLE copied = WinQueryClipbrdData(hab, CF_TEXT);
+    ASSERT_NE(copied, 0u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(copied), "abc\ndef");
 }
 
 TEST_F(MleTest, WindowTextObeysTheLimit) {
