@@ -1,13 +1,17 @@
-// The process's main(): the real desktop host, the program's resources, then
-// the program itself.
+// The process's main(): the command line, the real desktop host, the
+// program's resources, then the program itself.
 #include "app/entry.h"
+#include "host/qt/command_line.h"
 #include "host/qt/qt_host.h"
 #include "pm/host.h"
 #include "pm/resource.h"
 #include "res/resources.h"
 
 int main(int argc, char** argv) {
-    const std::unique_ptr<pm::Host> host = CreateQtHost(argc, argv);
+    if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;
+    // The command line is read; the toolkit sees none of it.
+    int hostArgc = 1;
+    const std::unique_ptr<pm::Host> host = CreateQtHost(hostArgc, argv);
     pm::SetHost(host.get());
     pm::BindResources(&kPrvnResources);
     const int status = PrvnMain();

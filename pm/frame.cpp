@@ -137,7 +137,9 @@ HWND FrontmostOwnedBy(HWND frame) {
 }  // namespace
 
 void PrepareFrame(Window& w, PeerSpec& peerSpec, const void* ctlData) {
+    static ULONG framesMade = 0;
     auto data = std::make_unique<FrameData>();
+    data->made = ++framesMade;
     if (const auto* fcd = static_cast<const FRAMECDATA*>(ctlData)) data->flags = fcd->flCreateFlags;
     peerSpec.frameFlags = data->flags;
     peerSpec.border = BorderKindOf(w, data->flags);
@@ -157,6 +159,19 @@ HWND DialogContaining(HWND hwnd) {
 void SendSaveApplication() {
     for (HWND top : std::vector<HWND>(*ChildrenOf(HWND_DESKTOP)))
         if (FrameDataOf(top)) WinSendMsg(ClientOrFrame(top), WM_SAVEAPPLICATION, MPVOID, MPVOID);
+}
+
+HWND MainClient() {
+    HWND main = NULLHANDLE;
+    ULONG oldest = 0;
+    for (HWND top : *ChildrenOf(HWND_DESKTOP)) {
+        const FrameData* data = FrameDataOf(top);
+        if (data && (data->flags & FCF_TASKLIST) && (!main || data->made < oldest)) {
+            main = top;
+            oldest = data->made;
+        }
+    }
+    return main ? WinWindowFromID(main, FID_CLIENT) : NULLHANDLE;
 }
 
 MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

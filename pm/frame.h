@@ -16,6 +16,7 @@ struct FrameData : ClassData {
     // Loaded by the frame for itself (FCF_ICON, FCF_ACCELTABLE), so they go with it.
     HPOINTER loadedIcon = NULLHANDLE;
     HACCEL loadedAccel = NULLHANDLE;
+    ULONG made = 0;                       // order of creation among all frames
     bool dialog = false;                  // made by WinLoadDlg
     std::optional<ULONG> dismissedEarly;  // dismissed while no modal loop ran for it
 };
@@ -25,5 +26,9 @@ FrameData* FrameDataOf(HWND hwnd);
 HWND DialogContaining(HWND hwnd);
 // WM_SAVEAPPLICATION to every top-level frame's client, or the frame itself.
 void SendSaveApplication();
+// The client of the application's main frame: the oldest top-level frame made
+// with FCF_TASKLIST, the one its task-list entry stands for. Null when there
+// is none.
+HWND MainClient();
 
 }  // namespace pm

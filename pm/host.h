@@ -233,6 +233,14 @@ void FocusChanged(HWND hwnd);
 void ClipboardChanged(const std::optional<std::string>& text);
 // The desktop session asks applications to save their state.
 void SaveRequested();
+// Another program posts msg to the application's main window (the client of
+// its task-list frame), as it would post to the window's handle. False when
+// there is no main window.
+bool PostedToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2);
 }  // namespace input
+
+// The text of the main window's control id, read as another program reads a
+// window's text; nothing when there is no such window.
+std::optional<std::string> MainWindowItemText(USHORT id);
 
 }  // namespace pm

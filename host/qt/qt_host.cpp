@@ -15,6 +15,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "host/qt/help_window.h"
 #include "host/qt/host_modal.h"
 #include "host/qt/input_sink.h"
+#include "host/qt/message_bus.h"
 #include "host/qt/modal_parts.h"
 #include "host/qt/peer.h"
 #include "host/qt/peer_factory.h"
@@ -50,7 +52,14 @@ bool ChoosePlatform() {
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     const bool userChose = chosen && *chosen;
     if (userChose && std::strncmp(chosen, "xcb", 3) != 0) return true;
-    if (!XDisplayAnswers()) return false;
+    if (!XDisplayAnswers()) {
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+            std::fprintf(stderr, "parvane: cannot open the X display %s, so there is no desktop to show the window on\n", display);
+        else
+            std::fprintf(stderr, "parvane: DISPLAY is not set, so there is no X desktop to show the window on\n");
+        return false;
+    }
     if (!userChose) setenv("QT_QPA_PLATFORM", "xcb", 1);
     return true;
 }
@@ -88,7 +97,7 @@ public:
         if (app_) return true;
         if (!ChoosePlatform()) return false;
         QCoreApplication::setApplicationName(QStringLiteral("Parvane"));
-        QGuiApplication::setDesktopFileName(QStringLiteral("parvane"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.parvane.Parvane"));
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
         wakeTarget_ = std::make_unique<WakeTarget>(*this);
@@ -102,6 +111,8 @@ public:
 
     void stop() override {
         if (!app_) return;
+        bus_.reset();
+        busOffered_ = false;
         clipboard_.reset();
         help_.reset();
         wakeTarget_.reset();
@@ -117,6 +128,12 @@ public:
 
     void waitForInput() override {
         if (!app_) return;
+        // Offered once the program waits for input: its main window is made
+        // and its loop takes what other programs post.
+        if (!busOffered_) {
+            busOffered_ = true;
+            bus_ = MessageBus::Start();
+        }
         ++waiting_;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // Objects the toolkit handed to deleteLater() outside any event
@@ -235,6 +252,8 @@ private:
     std::unique_ptr<WakeTarget> wakeTarget_;
     std::unique_ptr<X11Clipboard> clipboard_;
     std::unique_ptr<HelpWindow> help_;
+    std::unique_ptr<MessageBus> bus_;
+    bool busOffered_ = false;
     LayerInput input_;
     std::optional<LONG> menuBarHeight_;
     bool wakePending_ = false;

@@ -28,7 +28,7 @@ TITLE = "Parvane ver. 1.01"
 SCREEN = (1024, 768)
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-REQUIRED_PROGRAMS = ["Xvfb", "xdpyinfo", "xdotool", "xclip", "import", "dbus-daemon",
+REQUIRED_PROGRAMS = ["Xvfb", "xdpyinfo", "xdotool", "xclip", "import", "dbus-daemon", "dbus-send", "gdbus",
                      "/usr/libexec/at-spi-bus-launcher"]
 
 
@@ -133,7 +133,8 @@ def require_prerequisites(window_manager=False):
                if shutil.which(p) is None]
     if missing:
         fail("missing programs: " + ", ".join(missing) +
-             " (tools/test installs them: xvfb x11-utils xdotool xclip imagemagick dbus at-spi2-core openbox)")
+             " (tools/test installs them: xvfb x11-utils xdotool xclip imagemagick dbus libglib2.0-bin at-spi2-core"
+             " openbox)")
     try:
         for module in ("Xlib.display", "pyatspi"):
             importlib.import_module(module)
@@ -179,6 +180,7 @@ class Program:
         self.argv = argv
         self.log_path = os.path.join(session.artifacts, f"{name}.log")
         self._log = open(self.log_path, "ab")
+        self._log_start = self._log.tell()  # a log kept from an earlier run is not this run's
         self.popen = subprocess.Popen(argv, cwd=cwd, env=env or session.env, stdin=subprocess.DEVNULL,
                                       stdout=self._log, stderr=subprocess.STDOUT,
                                       pass_fds=pass_fds, preexec_fn=_die_with_parent)
@@ -196,6 +198,7 @@ class Program:
     def log(self):
         self._log.flush()
         with open(self.log_path, "rb") as f:
+            f.seek(self._log_start)
             return f.read().decode(errors="replace")
 
     def stop(self):
@@ -364,13 +367,20 @@ class Session:
         os.makedirs(path, exist_ok=True)
         return path
 
-    def start_parvane(self, cwd=None, name="parvane", env=None):
-        """Starts the binary in cwd (a fresh empty folder by default)."""
-        binary = parvane_binary()
+    def start_parvane(self, cwd=None, name="parvane", env=None, args=(), binary=None):
+        """Starts the binary (the built one by default) in cwd (a fresh empty folder by default)."""
+        binary = binary or parvane_binary()
         cwd = cwd or self.new_folder("work")
-        program = Program(self, name, [binary], cwd=cwd, env=env)
+        program = Program(self, name, [binary, *args], cwd=cwd, env=env)
         self.programs.append(program)
         return program
+
+    def run_parvane(self, *args, cwd=None, env=None, timeout=15):
+        """Runs the binary to its end (--help, --send ...); (status, stdout, stderr)."""
+        answer = subprocess.run([parvane_binary(), *args], cwd=cwd or self.root_dir, env=env or self.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=timeout,
+                                preexec_fn=_die_with_parent)
+        return (answer.returncode, answer.stdout, answer.stderr)
 
     def main_window(self, program, timeout=20):
         """The program's top-level window titled TITLE, once it is mapped."""
@@ -611,6 +621,26 @@ class Session:
         except Failure as failure:
             raise Failure(f"{failure}; its output: {program.log()!r}") from None
         return program
+
+    # -- the session bus -----------------------------------------------------
+
+    def bus_names(self):
+        answer = self.run_tool(["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus",
+                                "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"])
+        if answer.returncode != 0:
+            fail(f"ListNames on the session bus failed: {answer.stderr.strip()}")
+        return answer.stdout.split()
+
+    def wait_for_bus_name(self, name, timeout=20):
+        """Waits until a name is owned on the session bus: the program there is ready for calls."""
+        wait_until(lambda: name in self.bus_names(), timeout, f"the name {name} on the session bus",
+                   show=lambda: [n for n in self.bus_names() if not n.startswith(":")])
+
+    def gdbus_call(self, destination, path, method, *args):
+        """`gdbus call` on the session bus: (status, output with stderr after stdout)."""
+        answer = self.run_tool(["gdbus", "call", "--session", "--dest", destination, "--object-path", path,
+                                "--method", method, *args])
+        return (answer.returncode, (answer.stdout + answer.stderr).strip())
 
     # -- reading the program through AT-SPI ----------------------------------
 

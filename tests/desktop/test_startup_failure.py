@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Without a desktop to talk to, parvane ends at once with status 1, having
-shown and written nothing."""
+shown and written nothing but one line on stderr saying why."""
 
 import os
 import time
@@ -32,6 +32,9 @@ def test():
                 took = time.monotonic() - started
                 expect(status is not None, "parvane without a desktop", "it to exit within 10 s", "it still running")
                 expect_equal(f"exit status (after {took:.1f} s; output: {parvane.log().strip()!r})", 1, status)
+                said = parvane.log().strip().splitlines()
+                expect(len(said) == 1 and said[0].startswith("parvane: ") and "display" in said[0].lower(),
+                       "what parvane said", "one line about the display", said)
                 expect_equal("files written in the working folder", [], sorted(os.listdir(folder)))
         expect_equal("windows on the test's own display", [],
                      [session.window_title(w) for w in session.client_windows()])

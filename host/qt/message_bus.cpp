@@ -1,0 +1,64 @@
+#include "host/qt/message_bus.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+
+#include <unistd.h>
+
+#include "host/qt/message_interface.h"
+#include "pm/host.h"
+
+namespace {
+
+QString QtString(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+std::unique_ptr<MessageBus> MessageBus::Start() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return nullptr;
+    std::unique_ptr<MessageBus> service(new MessageBus);
+    if (!bus.registerObject(QtString(kObjectPath), service.get(),
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties))
+        return nullptr;
+    // The name comes last: whoever sees it can call at once.
+    const QString plain = QtString(kBusName);
+    const QString own = plain + QtString(kBusNamePidSeparator) + QString::number(::getpid());
+    for (const QString& name : {plain, own}) {
+        if (bus.registerService(name)) {
+            service->name_ = name;
+            return service;
+        }
+    }
+    bus.unregisterObject(QtString(kObjectPath));
+    return nullptr;
+}
+
+MessageBus::~MessageBus() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(name_);
+    bus.unregisterObject(QtString(kObjectPath));
+}
+
+void MessageBus::post(std::string_view method) {
+    for (const InterfaceMessage& m : InterfaceMessages()) {
+        if (m.method != method) continue;
+        if (!pm::input::PostedToMainWindow(m.msg, MPVOID, MPVOID))
+            sendErrorReply(QDBusError::Failed, QStringLiteral("Parvane has no main window at the moment"));
+        return;
+    }
+}
+
+QString MessageBus::text() const {
+    return QtString(pm::MainWindowItemText(kInterfaceTextControl).value_or(std::string()));
+}
+
+void MessageBus::FocusPaste() { post("FocusPaste"); }
+void MessageBus::SaveToFile() { post("SaveToFile"); }
+void MessageBus::ClearSelection() { post("ClearSelection"); }
+void MessageBus::MakeWritable() { post("MakeWritable"); }
+void MessageBus::SelectCopy() { post("SelectCopy"); }
+void MessageBus::ClearAll() { post("ClearAll"); }
+void MessageBus::AutoPrompt() { post("AutoPrompt"); }
