@@ -49,17 +49,25 @@ std::size_t RunEditClipboard(HWND edit, MleText& text, EditClipboard what) {
 
 namespace pm::input {
 
-// The user's clipboard keys reach the edit as the program's messages would,
-// so a subclass sees them too. In a read-only edit the user can only copy;
-// the program's own messages still change it.
+// The user's copy and cut reach the edit as the program's messages would, so
+// a subclass sees them too. The user's paste goes in at the cursor like in
+// any editor: the edit is sent the clipboard's text to insert, never
+// MLM_PASTE, which is the program's own and may carry its rule in a subclass.
+// In a read-only edit the user can only copy; the program's own messages
+// still change it.
 void EditCommand(HWND edit, ULONG msg) {
     if (FindWindow(edit) == nullptr) return;
     switch (msg) {
     case MLM_CUT:
-    case MLM_PASTE:
         if (WinSendMsg(edit, MLM_QUERYREADONLY, MPVOID, MPVOID) != nullptr) return;
         WinSendMsg(edit, msg, MPVOID, MPVOID);
         return;
+    case MLM_PASTE: {
+        if (WinSendMsg(edit, MLM_QUERYREADONLY, MPVOID, MPVOID) != nullptr) return;
+        const std::optional<std::string> pasted = ClipboardText(WinQueryAnchorBlock(edit));
+        if (pasted) WinSendMsg(edit, MLM_INSERT, MPFROMP(pasted->c_str()), MPVOID);
+        return;
+    }
     case MLM_COPY:
     case EM_COPY:
     case EM_CUT:

@@ -1,7 +1,7 @@
 // The multi-line edit (WC_MLE): a plain-text edit whose document holds the
-// text. Clipboard keys and the context menu's clipboard items go to the layer
-// (the program sees them as messages); the user's typing and drops never pass
-// the text limit.
+// text. Clipboard keys and the context menu's clipboard items go to the layer,
+// which inserts a paste at the cursor as the middle button and drops do here;
+// the user's typing and drops never pass the text limit.
 #pragma once
 
 #include <QPlainTextEdit>

@@ -349,6 +349,13 @@ void SimHost::typeText(std::string typed) {
     then([this, typed = std::move(typed)] { doTypeText(typed); });
 }
 
+void SimHost::pressClipboardKey(ULONG msg) {
+    then([this, msg] {
+        const HWND focus = WinQueryFocus(HWND_DESKTOP);
+        if (userReaches(focus)) pm::input::EditCommand(focus, msg);
+    });
+}
+
 void SimHost::placeFrame(USHORT frameId, LONG newX, LONG newY, LONG newCx, LONG newCy) {
     then([=, this] { doPlaceFrame(topLevel(frameId), newX, newY, newCx, newCy); });
 }

@@ -139,6 +139,7 @@ public:
     void pressEsc();
     void pressEnter();
     void typeText(std::string text);        // into the focused edit, replacing its selection, within its limit
+    void pressClipboardKey(ULONG msg);      // Ctrl+C, Ctrl+X or Ctrl+V in the focused edit: MLM_COPY, MLM_CUT, MLM_PASTE
     void placeFrame(USHORT frameId, LONG x, LONG y, LONG cx, LONG cy);
     void minimizeFrame(USHORT frameId);
     void maximizeFrame(USHORT frameId);

@@ -157,6 +157,38 @@ TEST_F(Capture, AppendGoesInAtTheCursorAndReplacesASelection)
     EXPECT_EQ(withSeparator, "Z\n\naXbYef");
 }
 
+// The paste rule is for the program's own pastes: the user's paste key goes in
+// at the cursor like in any editor, in every mode, with no separator, while
+// the menu's "Co~py Clipboard to PRVN" still follows the rule.
+TEST_F(Capture, TheUsersPasteGoesInAtTheCursorInEveryMode)
+{
+    struct Case {
+        bool append, separator;
+        const char* byMenu;
+    };
+    for (const Case c : {Case{false, false, "abcdef"}, Case{true, false, "abcabcdefabcdefdef"},
+                         Case{true, true, "abcabcdefabcdefdef"}}) {
+        SCOPED_TRACE(std::string("append ") + (c.append ? "on" : "off") + ", separator " + (c.separator ? "on" : "off"));
+        ResetProgramState();
+        std::filesystem::remove("PRVN.INI");
+        StoreRecord(Modes(c.append, false, c.separator));
+        ClipboardBeforeStart("abcdef");
+        sim::SimHost desktop;
+        std::string byKey, byMenu;
+        desktop.then([&] { WinSendMsg(Text(), MLM_SETSEL, MPFROMLONG(3), MPFROMLONG(3)); });
+        desktop.pressClipboardKey(MLM_PASTE);
+        desktop.then([&] { byKey = TextShown(); });
+        desktop.chooseMenuItem(IDM_PASTEFROMCLIP);
+        desktop.then([&] { byMenu = TextShown(); });
+
+        EXPECT_EQ(RunProgram(desktop), 0);
+
+        EXPECT_EQ(byKey, "abcabcdefdef");
+        EXPECT_EQ(byMenu, c.byMenu);
+        EXPECT_EQ(desktop.inputsRefused, 0);
+    }
+}
+
 TEST_F(Capture, SuccessiveCapturesFollowOneAnother)
 {
     StoreRecord(Modes(true, false, true));

@@ -8,6 +8,13 @@
 
 namespace {
 
+// The program's MLM_PASTE and the user's paste key put the text in the same place.
+enum class Paster { Program, User };
+
+const char* NameOf(Paster paster) {
+    return paster == Paster::Program ? "the program's MLM_PASTE" : "the user's paste key";
+}
+
 class MleClipboardTest : public LayerTest {
 protected:
     MleClipboardTest()
@@ -25,6 +32,13 @@ protected:
         std::string text(static_cast<std::size_t>(WinQueryWindowTextLength(edit)) + 1, '\0');
         text.resize(static_cast<std::size_t>(WinQueryWindowText(edit, static_cast<LONG>(text.size()), text.data())));
         return text;
+    }
+
+    void Paste(Paster paster) {
+        if (paster == Paster::Program)
+            Send(MLM_PASTE);
+        else
+            pm::input::EditCommand(edit, MLM_PASTE);
     }
 
     std::optional<std::string> Clipboard() {
@@ -114,6 +128,33 @@ TEST_F(MleClipboardTest, TheUsersKeysInAReadOnlyEditOnlyCopy) {
     EXPECT_EQ(Text(), "abcabc") << "the program's own paste still goes in";
 }
 
+// A subclass's rule for MLM_PASTE (the program's capture empties the edit
+// there) is for the program's own pastes: the user's paste never passes it.
+int g_pastesSeen = 0;
+PFNWP g_editProc = nullptr;
+MRESULT EmptyingOnPaste(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == MLM_PASTE) {
+        ++g_pastesSeen;
+        WinSetWindowText(hwnd, "");
+    }
+    return g_editProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(MleClipboardTest, TheUsersPasteGoesInAtTheCursorPastASubclassesPasteRule) {
+    g_pastesSeen = 0;
+    g_editProc = WinSubclassWindow(edit, EmptyingOnPaste);
+    pm::input::ClipboardChanged(std::string("big "));
+    WinSetWindowText(edit, "a world");
+    Send(MLM_SETSEL, 2, 2);
+    pm::input::EditCommand(edit, MLM_PASTE);
+    EXPECT_EQ(Text(), "a big world");
+    EXPECT_EQ(g_pastesSeen, 0);
+
+    Send(MLM_PASTE);
+    EXPECT_EQ(Text(), "big ") << "the program's own paste passes the rule";
+    EXPECT_EQ(g_pastesSeen, 1);
+}
+
 TEST_F(MleClipboardTest, PasteReplacesTheSelectionOrGoesInAtTheCursor) {
     const std::vector<PasteCase> cases = {
         {"over a selection", "there", "hello world", 6, 11, "hello there", 11},
@@ -122,14 +163,16 @@ TEST_F(MleClipboardTest, PasteReplacesTheSelectionOrGoesInAtTheCursor) {
         {"no text on the clipboard", std::nullopt, "hello world", 0, 5, "hello world", 5},
         {"empty text replaces the selection", "", "hello world", 5, 11, "hello", 5},
     };
-    for (const PasteCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        pm::input::ClipboardChanged(c.clipboard);
-        WinSetWindowText(edit, c.text.c_str());
-        Send(MLM_SETSEL, c.anchor, c.cursor);
-        Send(MLM_PASTE);
-        EXPECT_EQ(Text(), c.wantText);
-        EXPECT_EQ(Send(MLM_QUERYSEL, MLFQS_CURSORSEL), c.wantCursor);
+    for (const Paster paster : {Paster::Program, Paster::User}) {
+        for (const PasteCase& c : cases) {
+            SCOPED_TRACE(std::string(NameOf(paster)) + ", " + c.what);
+            pm::input::ClipboardChanged(c.clipboard);
+            WinSetWindowText(edit, c.text.c_str());
+            Send(MLM_SETSEL, c.anchor, c.cursor);
+            Paste(paster);
+            EXPECT_EQ(Text(), c.wantText);
+            EXPECT_EQ(Send(MLM_QUERYSEL, MLFQS_CURSORSEL), c.wantCursor);
+        }
     }
     EXPECT_TRUE(sim.published.empty()) << "pasting changes no clipboard";
 }
@@ -152,16 +195,18 @@ TEST_F(MleClipboardTest, PasteStopsAtTheLimitOfTheProgram) {
         {"the selection makes room", 64000, 0, 10, "0123456789abcdef", 64000},
     };
     Send(MLM_SETTEXTLIMIT, 64000);
-    for (const LimitCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        pm::input::ClipboardChanged(c.clipboard);
-        WinSetWindowText(edit, std::string(c.filled, 'a').c_str());
-        Send(MLM_SETSEL, c.anchor, c.cursor);
-        Send(MLM_PASTE);
-        EXPECT_EQ(Send(MLM_QUERYTEXTLENGTH), c.wantLength);
+    for (const Paster paster : {Paster::Program, Paster::User}) {
+        for (const LimitCase& c : cases) {
+            SCOPED_TRACE(std::string(NameOf(paster)) + ", " + c.what);
+            pm::input::ClipboardChanged(c.clipboard);
+            WinSetWindowText(edit, std::string(c.filled, 'a').c_str());
+            Send(MLM_SETSEL, c.anchor, c.cursor);
+            Paste(paster);
+            EXPECT_EQ(Send(MLM_QUERYTEXTLENGTH), c.wantLength);
+        }
+        EXPECT_EQ(Text().substr(0, 10), "0123456789");
+        EXPECT_EQ(Text()[10], 'a');
     }
-    EXPECT_EQ(Text().substr(0, 10), "0123456789");
-    EXPECT_EQ(Text()[10], 'a');
 }
 
 }  // namespace
