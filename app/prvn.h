@@ -28,6 +28,8 @@ inline constexpr ULONG UM_AUTOPROMPT = 2008;
 
 inline constexpr ULONG TEXT_LIMIT = 64000;  // characters in the text control
 inline constexpr ULONG CCHMAXPATH = 260;
+// A copy of the whole text at the limit, then LF, FF and the terminating zero.
+inline constexpr ULONG TEXT_BUFFER_SIZE = TEXT_LIMIT + 3;
 
 // ------------------------------------------------------------ layout
 
@@ -105,7 +107,7 @@ extern ULONG ulPromptAction;
 extern CHAR szPromptFile[CCHMAXPATH];
 
 // output/print.cpp, output/save_file.cpp, output/drag_out.cpp
-extern CHAR szTextBuffer[TEXT_LIMIT];
+extern CHAR szTextBuffer[TEXT_BUFFER_SIZE];
 extern CHAR szSaveDir[CCHMAXPATH];
 extern CHAR szDragFile[CCHMAXPATH];
 
@@ -163,7 +165,11 @@ MRESULT TextSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // capture/auto_prompt.cpp
 void HandleAutoPrompt(HWND hwndDlg);
 
-// output/
+// output/print.cpp
+void FillTextBuffer(HWND hwndDlg);
+ULONG SendTextToPrinter(void);
 ULONG PrintText(HWND hwndDlg);
+
+// output/
 void HandleSaveFile(HWND hwndDlg);
 void BeginDragOut(HWND hwndText);
