@@ -21,6 +21,7 @@ enum class HandleKind : std::uint32_t {
     AccelTable = 4,
     Enumeration = 5,
     File = 6,
+    String = 7,
 };
 
 constexpr LHANDLE MakeHandle(HandleKind kind, std::uint32_t generation, std::uint32_t slot) {

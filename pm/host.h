@@ -132,6 +132,14 @@ struct FileDialogSpec {
     bool saveAs = false;
 };
 
+// A drag of files out of a window, as the layer built it from the drag items.
+struct DragSpec {
+    HWND source = NULLHANDLE;
+    std::vector<std::string> files;  // full host paths
+    USHORT supportedOps = 0;         // DO_COPYABLE, DO_MOVEABLE, DO_LINKABLE of every item
+    std::optional<Image> image;      // the drag image; none: the host's own
+};
+
 // The printer device: one job on the user's default destination.
 class PrintJob {
 public:
@@ -186,6 +194,10 @@ public:
     virtual std::unique_ptr<ModalPart> showFileDialog(const FileDialogSpec& dialog,
                                                       std::function<void(std::optional<std::string> chosen)> chosen) = 0;
 
+    // Runs a drag until the drop or the cancel; ended(DO_COPY or 0 when
+    // cancelled). A host whose drag blocks calls ended before it returns.
+    virtual std::unique_ptr<ModalPart> startDrag(const DragSpec& drag, std::function<void(USHORT operation)> ended) = 0;
+
     // A job on the default printer destination, or null when there is none
     // that accepts one now.
     virtual std::unique_ptr<PrintJob> openPrinter() = 0;
@@ -223,6 +235,8 @@ void ButtonClicked(HWND button);
 // A clipboard key in an edit: MLM_COPY, MLM_CUT or MLM_PASTE (an entry field:
 // EM_COPY, EM_CUT or EM_PASTE), sent to the edit as the program would send it.
 void EditCommand(HWND edit, ULONG msg);
+// The drag gesture on hwnd: button 2 held and moved past the drag distance.
+void DragGesture(HWND hwnd);
 // A key that a dialog turns into a command: DID_OK (Enter) or DID_CANCEL (Esc).
 void DialogKey(HWND focus, USHORT command);
 // F1 with the input focus on hwnd (or on the menu item itemId when non-zero).

@@ -467,6 +467,59 @@ inline constexpr ULONG PAG_READ = 0x0001;
 inline constexpr ULONG PAG_WRITE = 0x0002;
 inline constexpr ULONG PAG_COMMIT = 0x0010;
 
+// ------------------------------------------------------ drag manager
+
+inline constexpr USHORT DC_REMOVEABLEMEDIA = 0x0020;
+inline constexpr USHORT DO_COPYABLE = 0x0001;
+inline constexpr USHORT DO_MOVEABLE = 0x0002;
+inline constexpr USHORT DO_LINKABLE = 0x0004;
+// DRAGINFO.usOperation after a drop
+inline constexpr USHORT DO_DEFAULT = 0xBFFE;
+inline constexpr USHORT DO_COPY = 0x0010;
+inline constexpr USHORT DO_LINK = 0x0018;
+inline constexpr USHORT DO_MOVE = 0x0020;
+inline constexpr ULONG DRG_ICON = 0x00000001;
+inline constexpr ULONG VK_ENDDRAG = 0x38;
+
+struct DRAGITEM {
+    HWND hwndItem;
+    ULONG ulItemID;
+    HSTR hstrType;
+    HSTR hstrRMF;
+    HSTR hstrContainerName;
+    HSTR hstrSourceName;
+    HSTR hstrTargetName;
+    SHORT cxOffset;
+    SHORT cyOffset;
+    USHORT fsControl;
+    USHORT fsSupportedOps;
+};
+using PDRAGITEM = DRAGITEM*;
+
+// The items follow the record in the layer's memory; DrgSetDragitem fills them.
+struct DRAGINFO {
+    ULONG cbDraginfo;
+    USHORT cbDragitem;
+    USHORT usOperation;
+    HWND hwndSource;
+    SHORT xDrop;
+    SHORT yDrop;
+    USHORT cditem;
+    USHORT usReserved;
+};
+using PDRAGINFO = DRAGINFO*;
+
+struct DRAGIMAGE {
+    USHORT cb;
+    USHORT cptl;
+    LHANDLE hImage;
+    SIZEL sizlStretch;
+    ULONG fl;
+    SHORT cxOffset;
+    SHORT cyOffset;
+};
+using PDRAGIMAGE = DRAGIMAGE*;
+
 // ------------------------------------------------------ control program
 
 inline constexpr ULONG QSV_BOOT_DRIVE = 5;
@@ -606,3 +659,12 @@ APIRET DosSetCurrentDir(PCSZ pszDir);
 APIRET DosAllocMem(PVOID* ppb, ULONG cb, ULONG flag);
 APIRET DosFreeMem(PVOID pb);
 APIRET DosBeep(ULONG freq, ULONG dur);
+
+// drag manager
+PDRAGINFO DrgAllocDraginfo(ULONG cditem);
+BOOL DrgFreeDraginfo(PDRAGINFO pdinfo);
+HSTR DrgAddStrHandle(PCSZ psz);
+BOOL DrgDeleteStrHandle(HSTR hstr);
+ULONG DrgQueryStrName(HSTR hstr, ULONG cbBuffer, PSZ pBuffer);
+BOOL DrgSetDragitem(PDRAGINFO pdinfo, PDRAGITEM pditem, ULONG cbBuffer, ULONG iItem);
+HWND DrgDrag(HWND hwndSource, PDRAGINFO pdinfo, PDRAGIMAGE pdimg, ULONG cdimg, LONG vkTerminate, PVOID pRsvd);

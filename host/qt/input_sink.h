@@ -16,6 +16,7 @@ public:
     virtual void editCommand(HWND edit, ULONG msg) = 0;
     virtual void dialogKey(HWND focus, USHORT command) = 0;
     virtual void helpKey(HWND focus, USHORT menuItemId) = 0;
+    virtual void dragGesture(HWND hwnd) = 0;
 };
 
 // The sink of the running program: every report goes to the layer.
@@ -30,4 +31,5 @@ public:
     void editCommand(HWND edit, ULONG msg) override;
     void dialogKey(HWND focus, USHORT command) override;
     void helpKey(HWND focus, USHORT menuItemId) override;
+    void dragGesture(HWND hwnd) override;
 };

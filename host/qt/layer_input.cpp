@@ -37,3 +37,7 @@ void LayerInput::dialogKey(HWND focus, USHORT command) {
 void LayerInput::helpKey(HWND focus, USHORT menuItemId) {
     pm::input::HelpKey(focus, menuItemId);
 }
+
+void LayerInput::dragGesture(HWND hwnd) {
+    pm::input::DragGesture(hwnd);
+}

@@ -4,6 +4,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <optional>
 
 #include "host/qt/edit_menu.h"
 #include "host/qt/layer_text.h"
@@ -59,9 +63,63 @@ protected:
         if (!text.isEmpty()) insertPlainText(text);
     }
 
+    // The right button also starts a drag: its menu waits until the button
+    // comes up without the pointer having moved past the drag distance.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            rightPress_ = event->position().toPoint();
+            rightHeld_ = true;
+            dragged_ = false;
+            deferredMenu_.reset();
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::mousePressEvent(event);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (rightHeld_ && (event->buttons() & Qt::RightButton)) {
+            if (!dragged_ && (event->position().toPoint() - rightPress_).manhattanLength() >=
+                                 QApplication::startDragDistance()) {
+                dragged_ = true;
+                deferredMenu_.reset();
+                peer_.reportDragGesture();
+            }
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::mouseMoveEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton && rightHeld_) {
+            rightHeld_ = false;
+            if (deferredMenu_ && !dragged_) runMenu(*deferredMenu_);
+            deferredMenu_.reset();
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::mouseReleaseEvent(event);
+    }
+
     void contextMenuEvent(QContextMenuEvent* event) override {
+        if (event->reason() == QContextMenuEvent::Mouse) {
+            if (rightHeld_) {  // the menu comes with the press on this platform
+                deferredMenu_ = event->globalPos();
+                return;
+            }
+            if (dragged_) {  // the menu comes with the release: the drag had it
+                dragged_ = false;
+                return;
+            }
+        }
+        runMenu(event->globalPos());
+    }
+
+private:
+    void runMenu(const QPoint& globalPos) {
         const EditState state{!isReadOnly(), textCursor().hasSelection(), !document()->isEmpty()};
-        switch (const EditAction action = RunEditMenu(this, event->globalPos(), state)) {
+        switch (const EditAction action = RunEditMenu(this, globalPos, state)) {
         case EditAction::Cut:
         case EditAction::Copy:
         case EditAction::Paste:
@@ -78,7 +136,6 @@ protected:
         }
     }
 
-private:
     static ULONG MessageOf(EditAction action) {
         switch (action) {
         case EditAction::Cut: return MLM_CUT;
@@ -88,6 +145,10 @@ private:
     }
 
     MlePeer& peer_;
+    QPoint rightPress_;
+    bool rightHeld_ = false;
+    bool dragged_ = false;
+    std::optional<QPoint> deferredMenu_;
 };
 
 }  // namespace
@@ -127,6 +188,11 @@ void MlePeer::setWordWrap(bool wrap) {
 
 void MlePeer::setTextLimit(std::size_t bytes) {
     limit_ = bytes;
+}
+
+void MlePeer::reportDragGesture() const {
+    const HWND edit = hwnd();
+    later([edit](InputSink& sink) { sink.dragGesture(edit); });
 }
 
 void MlePeer::reportClipboardKey(ULONG msg) const {

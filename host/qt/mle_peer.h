@@ -27,6 +27,7 @@ public:
 
     // The widget's side.
     void reportClipboardKey(ULONG msg) const;
+    void reportDragGesture() const;
     // How many bytes the user may still put in place of the selection.
     std::size_t room() const;
 

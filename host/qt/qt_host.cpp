@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "host/qt/drag_source.h"
 #include "host/qt/help_window.h"
 #include "host/qt/host_modal.h"
 #include "host/qt/input_sink.h"
@@ -197,6 +198,10 @@ public:
     std::unique_ptr<pm::ModalPart> showFileDialog(const pm::FileDialogSpec& dialog,
                                                   std::function<void(std::optional<std::string>)> chosen) override {
         return app_ ? ShowFileDialog(dialog, std::move(chosen)) : nullptr;
+    }
+
+    std::unique_ptr<pm::ModalPart> startDrag(const pm::DragSpec& drag, std::function<void(USHORT)> ended) override {
+        return app_ ? RunFileDrag(drag, std::move(ended)) : nullptr;
     }
 
     // No spooler yet: the device cannot be opened.

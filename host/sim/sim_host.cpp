@@ -122,6 +122,7 @@ private:
 void SimHost::forgetPart(int id) {
     std::erase_if(openBoxes_, [id](const OpenBox& b) { return b.id == id; });
     std::erase_if(openFileDialogs_, [id](const OpenFileDialog& d) { return d.id == id; });
+    std::erase_if(openDrags_, [id](const OpenDrag& d) { return d.id == id; });
 }
 
 std::unique_ptr<pm::ModalPart> SimHost::showMessageBox(const pm::MessageBoxSpec& box,
@@ -169,6 +170,23 @@ private:
 std::unique_ptr<pm::PrintJob> SimHost::openPrinter() {
     if (!printerAvailable) return nullptr;
     return std::make_unique<SimPrintJob>(printJobs, printerRefusesJob);
+}
+
+std::unique_ptr<pm::ModalPart> SimHost::startDrag(const pm::DragSpec& drag, std::function<void(USHORT)> ended) {
+    drags.push_back(drag);
+    const int id = nextPartId_++;
+    openDrags_.push_back(OpenDrag{id, std::move(ended)});
+    return std::make_unique<Part>(*this, id);
+}
+
+void SimHost::doEndDrag(USHORT operation) {
+    if (openDrags_.empty()) {
+        ++inputsRefused;
+        return;
+    }
+    OpenDrag drag = std::move(openDrags_.back());
+    openDrags_.pop_back();
+    drag.ended(operation);
 }
 
 void SimHost::doAnswerMessageBox(ULONG answer) {
@@ -339,6 +357,21 @@ void SimHost::answerMessageBox(ULONG answer) {
 
 void SimHost::chooseFile(std::string fullName) {
     then([this, fullName = std::move(fullName)] { doFileDialogAnswer(fullName); });
+}
+
+void SimHost::dragFrom(USHORT windowId) {
+    then([this, windowId] {
+        const HWND hwnd = windowById(windowId);
+        if (userReaches(hwnd)) pm::input::DragGesture(hwnd);
+    });
+}
+
+void SimHost::drop() {
+    then([this] { doEndDrag(DO_COPY); });
+}
+
+void SimHost::cancelDrag() {
+    then([this] { doEndDrag(0); });
 }
 
 void SimHost::cancelFileDialog() {

@@ -122,6 +122,7 @@ public:
     std::vector<pm::MessageBoxSpec> messageBoxes;       // every box shown, in order
     std::vector<pm::FileDialogSpec> fileDialogs;        // every file dialog shown, in order
     std::vector<PrintedJob> printJobs;                  // every job opened on the printer
+    std::vector<pm::DragSpec> drags;                    // every drag started
     int starts = 0;
     int stops = 0;
     int wakes = 0;
@@ -152,6 +153,11 @@ public:
     void answerMessageBox(ULONG answer);
     void chooseFile(std::string fullName);
     void cancelFileDialog();
+    // The drag gesture on a window (the text control: its id under the main dialog).
+    void dragFrom(USHORT windowId);
+    // The running drag ends in a drop (copied) or is cancelled.
+    void drop();
+    void cancelDrag();
 
     // ---- what the steps do, for use at once (also inside a step)
     void doChooseMenuItem(USHORT itemId);
@@ -162,9 +168,11 @@ public:
     void doFrameState(HWND frame, ULONG state);
     void doAnswerMessageBox(ULONG answer);
     void doFileDialogAnswer(std::optional<std::string> chosen);
+    void doEndDrag(USHORT operation);  // DO_COPY for a drop, 0 for a cancel
 
     bool messageBoxOpen() const { return !openBoxes_.empty(); }
     bool fileDialogOpen() const { return !openFileDialogs_.empty(); }
+    bool dragRunning() const { return !openDrags_.empty(); }
 
     // ---- lookups: live windows that have peers, newest first
     std::vector<HWND> windows() const;
@@ -197,6 +205,7 @@ public:
     std::unique_ptr<pm::ModalPart> showFileDialog(const pm::FileDialogSpec& dialog,
                                                   std::function<void(std::optional<std::string>)> chosen) override;
     std::unique_ptr<pm::PrintJob> openPrinter() override;
+    std::unique_ptr<pm::ModalPart> startDrag(const pm::DragSpec& drag, std::function<void(USHORT)> ended) override;
 
 private:
     friend class SimPeer;
@@ -215,11 +224,16 @@ private:
         int id;
         std::function<void(std::optional<std::string>)> chosen;
     };
+    struct OpenDrag {
+        int id;
+        std::function<void(USHORT)> ended;
+    };
     class Part;
     void forgetPart(int id);
 
     std::vector<OpenBox> openBoxes_;            // innermost last
     std::vector<OpenFileDialog> openFileDialogs_;
+    std::vector<OpenDrag> openDrags_;
     int nextPartId_ = 1;
     std::deque<Step> script_;
     std::vector<SimPeer*> peers_;  // creation order

@@ -47,6 +47,9 @@ public:
         return sim_.showFileDialog(dialog, std::move(chosen));
     }
     std::unique_ptr<pm::PrintJob> openPrinter() override { return sim_.openPrinter(); }
+    std::unique_ptr<pm::ModalPart> startDrag(const pm::DragSpec& drag, std::function<void(USHORT)> ended) override {
+        return sim_.startDrag(drag, std::move(ended));
+    }
 
 private:
     sim::SimHost& sim_;

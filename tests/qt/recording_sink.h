@@ -31,6 +31,7 @@ public:
     void editCommand(HWND edit, ULONG msg) override { add("edit", edit, {static_cast<LONG>(msg)}); }
     void dialogKey(HWND focus, USHORT command) override { add("dialogkey", focus, {command}); }
     void helpKey(HWND focus, USHORT menuItemId) override { add("help", focus, {menuItemId}); }
+    void dragGesture(HWND hwnd) override { add("drag", hwnd, {}); }
 
 private:
     void add(const char* what, HWND hwnd, std::initializer_list<LONG> values) {
