@@ -10,7 +10,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb
 # What the tests need besides: a private X server per desktop test, X clients
 # that drive it, the accessibility stack and a window manager.
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
-               python3 python3-pyatspi python3-xlib openbox)
+               python3 python3-pyatspi python3-xlib openbox pcmanfm)
 
 say() { printf '\n== %s\n' "$*"; }
 
