@@ -22,7 +22,7 @@ namespace pm {
 class TextStore {
 public:
     virtual ~TextStore() = default;
-    virtual std::string text() const = 0;
+    virtual const std::string& text() const = 0;
     virtual std::size_t size() const = 0;
     // Replaces [from, to) and leaves the cursor after the new text, nothing selected.
     virtual void replace(std::size_t from, std::size_t to, std::string_view utf8) = 0;

@@ -61,7 +61,7 @@ std::string ImportText(std::string_view incoming) {
 }
 
 std::size_t MleText::lineCount() const {
-    const std::string text = store_.text();
+    const std::string& text = store_.text();
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
@@ -83,18 +83,20 @@ std::string MleText::selectedText() const {
 }
 
 void MleText::select(std::size_t anchor, std::size_t cursor) {
-    const std::string text = store_.text();
+    const std::string& text = store_.text();
     store_.select(Utf8Boundary(text, anchor), Utf8Boundary(text, cursor));
 }
 
 std::size_t MleText::insert(std::string_view incoming) {
-    const std::string text = store_.text();
+    const std::string& text = store_.text();
     const std::size_t from = Utf8Boundary(text, selectionStart());
     const std::size_t to = Utf8Boundary(text, selectionEnd());
     const std::size_t kept = text.size() - (to - from);
     const std::size_t room = kept < limit_ ? limit_ - kept : 0;
 
-    std::string imported = ImportText(incoming);
+    // Only the start that can fit is imported: a line break of the incoming
+    // text may take two bytes (CR LF), of the edit's one.
+    std::string imported = ImportText(incoming.substr(0, room > incoming.size() / 2 ? incoming.size() : 2 * room + 1));
     imported.resize(Utf8Boundary(imported, room));
     if (imported.empty() && !incoming.empty()) return 0;
     store_.replace(from, to, imported);
@@ -109,14 +111,15 @@ std::size_t MleText::clearSelection() {
 }
 
 void MleText::replaceAll(std::string_view incoming) {
-    std::string imported = ImportText(incoming);
+    std::string imported =
+        ImportText(incoming.substr(0, limit_ > incoming.size() / 2 ? incoming.size() : 2 * limit_ + 1));
     imported.resize(Utf8Boundary(imported, limit_));
     store_.replace(0, store_.size(), imported);
     store_.select(0, 0);
 }
 
 std::size_t MleText::exportTo(std::size_t& start, char* buffer, std::size_t capacity) const {
-    const std::string text = store_.text();
+    const std::string& text = store_.text();
     std::size_t from = Utf8Boundary(text, start);
     std::size_t written = 0;
     while (from < text.size()) {

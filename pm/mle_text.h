@@ -14,7 +14,7 @@ namespace pm {
 // A TextStore held in a string: the edit's store when a host offers none.
 class StringTextStore final : public TextStore {
 public:
-    std::string text() const override { return text_; }
+    const std::string& text() const override { return text_; }
     std::size_t size() const override { return text_.size(); }
     void replace(std::size_t from, std::size_t to, std::string_view utf8) override;
     std::size_t anchor() const override { return anchor_; }

@@ -47,6 +47,8 @@ Measuring the accessibility path itself:
                         strace and reports, per captured text, the time from
                         parvane sending its insertion signal to this process
                         receiving it (the tracing slows parvane a little)
+  --perf FILE           records parvane with perf record (call graphs) into
+                        FILE while it captures; read it with perf report
   --round-trip N        instead of capturing: inserts N short texts into the
                         control through AT-SPI's EditableText, each once the
                         previous one's event came back, and prints the median
@@ -477,6 +479,8 @@ def main():
     parser.add_argument('--report', metavar='FILE', help='append CPU times (and delivery times), or why the start failed, to FILE')
     parser.add_argument('--trace-delivery', action='store_true',
                         help='with --report: time each insertion signal from parvane to here (strace)')
+    parser.add_argument('--perf', metavar='FILE',
+                        help='record parvane with perf (call graphs) into FILE while it captures')
     parser.add_argument('--round-trip', type=int, metavar='N',
                         help='measure N AT-SPI insertion round trips instead of capturing')
     args = parser.parse_args()
@@ -531,6 +535,10 @@ def measure(args):
         if args.round_trip:
             round_trip(pyatspi, GLib, text, args.round_trip)
             return
+        if args.perf:
+            # Written when perf is stopped, with the rest of the session.
+            session.start(['perf', 'record', '-F', '4000', '--call-graph', 'dwarf,32768', '-o', args.perf,
+                           '-p', str(session.parvane.pid)])
         trace = DeliveryTrace(session, session.parvane.pid) if args.trace_delivery else None
         receipts = [] if trace else None
         capture(pyatspi, text, not args.no_separator, receipts)

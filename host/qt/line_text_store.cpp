@@ -6,8 +6,9 @@
 
 #include "host/qt/layer_text.h"
 
-std::string LineTextStore::text() const {
-    return layertext::ToLayer(edit_.text());
+const std::string& LineTextStore::text() const {
+    text_ = layertext::ToLayer(edit_.text());
+    return text_;
 }
 
 std::size_t LineTextStore::size() const {

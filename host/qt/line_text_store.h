@@ -13,7 +13,7 @@ class LineTextStore final : public pm::TextStore {
 public:
     explicit LineTextStore(QLineEdit& edit) : edit_(edit) {}
 
-    std::string text() const override;
+    const std::string& text() const override;
     std::size_t size() const override;
     void replace(std::size_t from, std::size_t to, std::string_view utf8) override;
     std::size_t anchor() const override;
@@ -22,4 +22,5 @@ public:
 
 private:
     QLineEdit& edit_;
+    mutable std::string text_;  // what text() last answered
 };

@@ -99,6 +99,7 @@ public:
         if (!ChoosePlatform()) return false;
         QCoreApplication::setApplicationName(QStringLiteral("Parvane"));
         QGuiApplication::setDesktopFileName(QStringLiteral("org.parvane.Parvane"));
+        beginClipboard();
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
         wakeTarget_ = std::make_unique<WakeTarget>(*this);
@@ -240,10 +241,22 @@ private:
         for (const QPointer<QWidget>& w : windows) delete w.data();
     }
 
-    void startClipboard() {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    // The owner answers while the application is being built.
+    void beginClipboard() {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (!platform || std::strncmp(platform, "xcb", 3) != 0) return;
         clipboard_ = std::make_unique<X11Clipboard>(
             [](const std::optional<std::string>& text) { pm::input::ClipboardChanged(text); });
+        clipboard_->begin();
+    }
+
+    void startClipboard() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            clipboard_.reset();
+            return;
+        }
+        if (!clipboard_) beginClipboard();
+        if (!clipboard_) return;
         // What is on the clipboard already is the layer's starting point, not a change.
         if (clipboard_->start())
             pm::input::ClipboardChanged(clipboard_->current());

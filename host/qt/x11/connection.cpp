@@ -2,6 +2,7 @@
 
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -119,17 +120,23 @@ void X11Connection::unwatch(xcb_window_t window, std::uint32_t eventMask) {
 
 void X11Connection::forget(xcb_window_t window) { watched_.erase(window); }
 
-std::optional<X11Property> X11Connection::takeProperty(xcb_window_t window, xcb_atom_t property) {
+std::optional<X11Property> X11Connection::takeProperty(xcb_window_t window, xcb_atom_t property,
+                                                       std::size_t maxBytes) {
+    // Lengths go in 32-bit units; the server deletes only a property read to its end.
+    const std::size_t units = std::min<std::size_t>(maxBytes / 4 + 1, UINT32_MAX / 4);
     auto* reply = xcb_get_property_reply(
         connection_,
-        xcb_get_property(connection_, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+        xcb_get_property(connection_, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                         static_cast<std::uint32_t>(units)),
         nullptr);
     if (!reply) return std::nullopt;
     std::optional<X11Property> result;
     if (reply->type != XCB_ATOM_NONE) {
         const auto* value = static_cast<const char*>(xcb_get_property_value(reply));
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply));
-        result = X11Property{reply->type, reply->format, std::string(value, length)};
+        const std::size_t kept = std::min(length, maxBytes);
+        result = X11Property{reply->type, reply->format, std::string(value, kept), length + reply->bytes_after};
+        if (reply->bytes_after > 0) xcb_delete_property(connection_, window, property);
     }
     std::free(reply);
     return result;

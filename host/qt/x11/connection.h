@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ struct X11Property {
     xcb_atom_t type = XCB_ATOM_NONE;
     std::uint8_t format = 0;
     std::string bytes;
+    std::size_t totalBytes = 0;  // the whole value's, when bytes holds only its start
 };
 
 class X11Connection {
@@ -63,9 +65,11 @@ public:
     // The window was destroyed: nothing to undo any more.
     void forget(xcb_window_t window);
 
-    // Reads the whole property and deletes it; nullopt when it does not exist.
-    // A round trip to the server only, never to another client.
-    std::optional<X11Property> takeProperty(xcb_window_t window, xcb_atom_t property);
+    // Reads the property (at most its first maxBytes) and deletes it; nullopt
+    // when it does not exist. A round trip to the server only, never to
+    // another client.
+    std::optional<X11Property> takeProperty(xcb_window_t window, xcb_atom_t property,
+                                            std::size_t maxBytes = SIZE_MAX);
 
     void flush() { xcb_flush(connection_); }
 

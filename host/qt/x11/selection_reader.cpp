@@ -52,12 +52,20 @@ void X11SelectionReader::request(Fetch& fetch) {
     const xcb_void_cookie_t cookie = xcb_convert_selection(
         connection_.get(), fetch.window, atoms.clipboard, targets_[fetch.targetIndex], atoms.transfer, fetch.time);
     fetch.requestSequence = cookie.sequence;
-    fetch.deadline = Clock::now() + timeout_;
+    heardFrom(fetch);
+}
+
+void X11SelectionReader::heardFrom(Fetch& fetch) {
+    fetch.deadline = Clock::now() + (fetch.ownerReplaced ? std::min(timeout_, kReplacedOwnerWait) : timeout_);
 }
 
 void X11SelectionReader::ownerChanged(std::uint32_t eventSequence) {
+    // A replaced owner may still answer, but later changes wait behind it:
+    // it gets a short while only.
+    const Clock::time_point shortWait = Clock::now() + std::min(timeout_, kReplacedOwnerWait);
     for (Fetch& fetch : fetches_) {
         fetch.ownerReplaced = true;
+        fetch.deadline = std::min(fetch.deadline, shortWait);
         if (!fetch.receivingIncr && sequenceBefore(eventSequence, fetch.requestSequence)) {
             fetch.reachedLaterOwner = true;
         }
@@ -71,7 +79,9 @@ bool X11SelectionReader::handle(const xcb_selection_notify_event_t& event) {
     if (fetch.receivingIncr || event.target != targets_[fetch.targetIndex]) return true;
 
     std::optional<X11Property> property;
-    if (event.property != XCB_ATOM_NONE) property = connection_.takeProperty(fetch.window, event.property);
+    if (event.property != XCB_ATOM_NONE) {
+        property = connection_.takeProperty(fetch.window, event.property, kWholeTextBytes + 1);
+    }
     if (property) {
         received(*index, *property);
         return true;
@@ -94,10 +104,10 @@ void X11SelectionReader::received(std::size_t index, const X11Property& property
     if (property.type == connection_.atoms().incr) {
         // Deleting the property (takeProperty did) asks the owner for the first chunk.
         fetch.receivingIncr = true;
-        fetch.deadline = Clock::now() + timeout_;
+        heardFrom(fetch);
         return;
     }
-    finish(index, resultOf(fetch, property.type, property.format, property.bytes), true);
+    finish(index, resultOf(fetch, property.type, property.format, property.bytes, property.totalBytes), true);
 }
 
 bool X11SelectionReader::handle(const xcb_property_notify_event_t& event) {
@@ -107,16 +117,20 @@ bool X11SelectionReader::handle(const xcb_property_notify_event_t& event) {
     if (!fetch.receivingIncr || event.state != XCB_PROPERTY_NEW_VALUE || event.atom != connection_.atoms().transfer) {
         return true;
     }
-    const std::optional<X11Property> chunk = connection_.takeProperty(fetch.window, event.atom);
+    // Beyond what we keep, chunks are only taken (the owner waits for that) and dropped.
+    const std::size_t room = kWholeTextBytes + 1 - fetch.incrBytes.size();
+    std::optional<X11Property> chunk = connection_.takeProperty(fetch.window, event.atom, room);
     if (!chunk) return true;
-    if (chunk->bytes.empty()) {
-        finish(*index, resultOf(fetch, fetch.incrType, fetch.incrFormat, fetch.incrBytes), true);
+    if (chunk->totalBytes == 0) {
+        finish(*index, resultOf(fetch, fetch.incrType, fetch.incrFormat, std::move(fetch.incrBytes), fetch.incrSeen),
+               true);
         return true;
     }
     fetch.incrType = chunk->type;
     fetch.incrFormat = chunk->format;
     fetch.incrBytes += chunk->bytes;
-    fetch.deadline = Clock::now() + timeout_;
+    fetch.incrSeen += chunk->totalBytes;
+    heardFrom(fetch);
     return true;
 }
 
@@ -141,7 +155,7 @@ X11SelectionReader::Result X11SelectionReader::unknownContent(const Fetch& fetch
 }
 
 X11SelectionReader::Result X11SelectionReader::resultOf(const Fetch& fetch, xcb_atom_t type, std::uint8_t format,
-                                                        const std::string& bytes) const {
+                                                        std::string bytes, std::size_t bytesSeen) const {
     if (fetch.reachedLaterOwner) return unknownContent(fetch);
     const X11Atoms& atoms = connection_.atoms();
     x11text::Encoding encoding = x11text::Encoding::NotText;
@@ -155,9 +169,18 @@ X11SelectionReader::Result X11SelectionReader::resultOf(const Fetch& fetch, xcb_
         encoding = x11text::Encoding::CompoundText;
     }
     if (format != 8) encoding = x11text::Encoding::NotText;
+    const bool cut = bytesSeen > kWholeTextBytes;
+    if (cut) {
+        // Enough for kCutTextBytes of UTF-8 and no character cut in two.
+        bytes.resize(std::min(bytes.size(), kCutTextBytes + 3));
+        if (encoding == x11text::Encoding::Utf8 || encoding == x11text::Encoding::Utf8OrLatin1) {
+            bytes.resize(x11text::completeUtf8Length(bytes));
+        }
+    }
     std::optional<std::string> text = x11text::decode(encoding, bytes);
     if (!text) return {Outcome::NoText, {}};
-    return {Outcome::Text, std::move(*text)};
+    if (cut) text->resize(x11text::utf8CutPoint(*text, kCutTextBytes));
+    return {Outcome::Text, std::move(*text), cut, bytesSeen};
 }
 
 void X11SelectionReader::finish(std::size_t index, Result result, bool windowReusable) {

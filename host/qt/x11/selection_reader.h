@@ -26,7 +26,16 @@ public:
     struct Result {
         Outcome outcome;
         std::string text;  // UTF-8, for Outcome::Text
+        // The owner's text was longer than kWholeTextBytes: text is its start
+        // only, at most kCutTextBytes, and bytesSeen how much we had read.
+        bool cut = false;
+        std::size_t bytesSeen = 0;
     };
+    // A text up to this size is kept whole; of a longer one only the start
+    // the viewer's text control can hold (64000 bytes) is kept, and the rest
+    // is taken from the owner and dropped as it comes.
+    static constexpr std::size_t kWholeTextBytes = 4u << 20;
+    static constexpr std::size_t kCutTextBytes = 64000;
     using Finished = std::function<void(std::uint64_t fetchId, Result result)>;
 
     X11SelectionReader(X11Connection& connection, Finished finished);
@@ -50,12 +59,15 @@ public:
     // An owner's window went away: whatever it had not sent yet never comes.
     void ownerDestroyed(xcb_window_t window);
 
-    // Ends the fetches whose owner stayed silent too long.
+    // Ends the fetches whose owner stayed silent too long: timeout() since
+    // it last sent anything, or, once a later owner has replaced it, at most
+    // kReplacedOwnerWait since then.
     void expire(Clock::time_point now);
     std::optional<Clock::time_point> nextDeadline() const;
 
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     std::chrono::milliseconds timeout() const { return timeout_; }
+    static constexpr std::chrono::milliseconds kReplacedOwnerWait{1000};
 
 private:
     struct Fetch {
@@ -72,16 +84,20 @@ private:
         bool receivingIncr = false;
         xcb_atom_t incrType = XCB_ATOM_NONE;
         std::uint8_t incrFormat = 0;
-        std::string incrBytes;
+        std::string incrBytes;  // at most kWholeTextBytes + 1
+        std::size_t incrSeen = 0;
         Clock::time_point deadline;
     };
 
     void request(Fetch& fetch);
+    // The owner sent something (or we asked): its silence is counted from now.
+    void heardFrom(Fetch& fetch);
     void received(std::size_t index, const X11Property& property);
     void finish(std::size_t index, Result result, bool windowReusable);
     // What we know of an owner that can no longer be asked.
     static Result unknownContent(const Fetch& fetch);
-    Result resultOf(const Fetch& fetch, xcb_atom_t type, std::uint8_t format, const std::string& bytes) const;
+    Result resultOf(const Fetch& fetch, xcb_atom_t type, std::uint8_t format, std::string bytes,
+                    std::size_t bytesSeen) const;
     std::optional<std::size_t> findByWindow(xcb_window_t window) const;
 
     X11Connection& connection_;
@@ -90,5 +106,5 @@ private:
     std::vector<Fetch> fetches_;
     std::vector<xcb_window_t> idleWindows_;
     std::uint64_t nextId_ = 1;
-    std::chrono::milliseconds timeout_{1000};
+    std::chrono::milliseconds timeout_{10000};
 };

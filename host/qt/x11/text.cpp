@@ -74,6 +74,24 @@ std::string sanitizedUtf8(std::string_view bytes) {
     return out;
 }
 
+std::size_t completeUtf8Length(std::string_view bytes) {
+    // A sequence is at most four bytes: its lead byte is at most three back.
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((b & 0xC0) == 0x80) continue;
+        const std::size_t needed = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+        return needed > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
+std::size_t utf8CutPoint(std::string_view utf8, std::size_t max) {
+    if (max >= utf8.size()) return utf8.size();
+    std::size_t cut = max;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
 std::optional<std::string> decode(Encoding encoding, std::string_view bytes) {
     switch (encoding) {
     case Encoding::Utf8:

@@ -2,6 +2,7 @@
 // Text encodings met on X11 selections. The layer speaks UTF-8; STRING is
 // ISO Latin-1.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,13 @@ bool isValidUtf8(std::string_view bytes);
 
 // Malformed sequences become U+FFFD, so the layer only ever sees UTF-8.
 std::string sanitizedUtf8(std::string_view bytes);
+
+// The length of bytes without an unfinished UTF-8 sequence at its end (a
+// text cut off in the middle of a character).
+std::size_t completeUtf8Length(std::string_view bytes);
+
+// The largest length up to max that ends on a character boundary of utf8.
+std::size_t utf8CutPoint(std::string_view utf8, std::size_t max);
 
 // How the bytes of a selection reply are to be read, judged by its type.
 enum class Encoding { Utf8, Latin1, Utf8OrLatin1, CompoundText, NotText };
