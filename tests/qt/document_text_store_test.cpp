@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/qt/document_text_store.h"
+#include "host/qt/layer_text.h"
 
 namespace {
 
@@ -112,6 +113,49 @@ TEST(DocumentTextStore, SeesEveryChangeMadeBesideIt) {
     end.movePosition(QTextCursor::End);
     end.insertBlock();
     EXPECT_EQ(store.text(), "x\n");
+}
+
+// The store's own copy of the text must stay what the document holds after
+// every kind of edit, its own and the user's, in any order.
+TEST(DocumentTextStore, ItsTextStaysTheDocumentsThroughEveryEdit) {
+    QPlainTextEdit edit;
+    DocumentTextStore store(edit);
+    struct Edit {
+        const char* name;
+        std::size_t from, to;  // through the store; from == npos: the user types instead
+        std::string utf8;
+    };
+    constexpr std::size_t kUser = std::string::npos;
+    const Edit edits[] = {
+        {"ascii", 0, 0, "plain ascii"},
+        {"appended line", 11, 11, "\nsecond"},
+        {"carriage returns", 0, 0, "a\rb\r\nc"},
+        {"line separator and nbsp", 3, 3, "x\xE2\x80\xA8y\xC2\xA0z"},
+        {"broken bytes", 2, 2, "\xFF\xC3(\xE2\x82"},
+        {"beyond the BMP", 1, 1, "\xF0\x9F\x98\x80"},
+        {"typed by the user", kUser, kUser, "\xC3\xA9t\xC3\xA9"},
+        {"replacing across characters", 1, 9, "\xE2\x82\xAC"},
+        {"at the end again", 1000, 1000, "\n\n"},
+        {"emptied", 0, 1000, ""},
+        {"ascii after all that", 0, 0, "abc"},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        if (e.from == kUser) {
+            edit.moveCursor(QTextCursor::End);
+            edit.insertPlainText(QString::fromUtf8(e.utf8.data(), static_cast<qsizetype>(e.utf8.size())));
+        } else {
+            store.replace(e.from, e.to, e.utf8);
+        }
+        const QString raw = edit.document()->toRawText();
+        EXPECT_EQ(store.text(), layertext::ToLayer(raw));
+        EXPECT_EQ(store.cursor(), layertext::LayerOffset(raw, edit.textCursor().position()));
+        EXPECT_EQ(store.anchor(), store.cursor());
+        store.select(0, store.size());
+        EXPECT_EQ(edit.textCursor().selectionEnd(), raw.size());
+        EXPECT_EQ(store.selectedSize(), store.size());
+        store.select(store.size(), store.size());
+    }
 }
 
 }  // namespace

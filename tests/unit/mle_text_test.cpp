@@ -121,6 +121,9 @@ TEST(MleText, InsertReplacesTheSelectionWithinTheLimit) {
         {"4-byte sequence not cut", "abc", 3, 3, 6, kSmile, "abc", 3, 0},
         {"multi-byte fits exactly", "abc", 3, 3, 7, kSmile + "x", "abc" + kSmile, 7, 4},
         {"CR LF counts as one byte", "ab", 2, 2, 4, "\r\n\r\nx", "ab\n\n", 4, 2},
+        {"a long run of CR LF still fills the room", "", 0, 0, 3, "\r\n\r\n\r\n\r\n\r\n", "\n\n\n", 3, 3},
+        {"CR LF across the edge of the room", "", 0, 0, 2, "a\r\nbcdef", "a\n", 2, 2},
+        {"a lone CR at the edge of the room", "", 0, 0, 2, "a\rbcdef", "a\n", 2, 2},
     };
     for (const InsertCase& c : cases) {
         StringTextStore store = StoreWith(c.text);

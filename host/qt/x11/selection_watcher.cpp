@@ -203,8 +203,7 @@ void X11SelectionWatcher::apply(const Change& change, bool superseded) {
         case Outcome::Text:
             if (change.result->cut) {
                 std::fprintf(stderr,
-                             "parvane: the clipboard holds a text of more than %zu bytes; only its first %zu are "
-                             "kept\n",
+                             "parvane: the clipboard's text has %zu bytes; only its first %zu are kept\n",
                              change.result->bytesSeen, change.result->text.size());
                 // Not the whole text: it cannot stand for the owner once it is gone.
                 lastForeignUnknown_ = true;

@@ -57,9 +57,10 @@ class X11ClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(session.ok()) << "Xvfb did not start"; }
 
-    std::unique_ptr<X11Clipboard> startClipboard(std::chrono::milliseconds timeout = 1000ms) {
+    // Without a timeout, the clipboard's own.
+    std::unique_ptr<X11Clipboard> startClipboard(std::optional<std::chrono::milliseconds> timeout = 1000ms) {
         auto clipboard = std::make_unique<X11Clipboard>([this](const Text& text) { reports.push_back(text); });
-        clipboard->setRequestTimeout(timeout);
+        if (timeout) clipboard->setRequestTimeout(*timeout);
         EXPECT_TRUE(clipboard->start());
         return clipboard;
     }
@@ -214,6 +215,41 @@ TEST_F(X11ClipboardTest, ASlowOwnersTextStillComesBeforeALaterChange) {
     ASSERT_TRUE(waitForReports(2, 3000ms));
     spinFor(200ms);
     EXPECT_EQ(reports, (std::vector<Text>{"slow to answer", "quick to answer"}));
+}
+
+TEST_F(X11ClipboardTest, ABusyOwnerThatAnswersAfterSecondsStillGetsItsTextCaptured) {
+    auto clipboard = startClipboard(std::nullopt);
+    FreezeMeter meter;
+    ASSERT_TRUE(session.startServingOwner("UTF8_STRING", "busy but alive", 1500ms));
+    ASSERT_TRUE(waitForReports(1, 5000ms));
+    EXPECT_EQ(reports, (std::vector<Text>{"busy but alive"}));
+    EXPECT_LT(meter.longestGapMs(), 250) << "the event loop stalled";
+}
+
+TEST_F(X11ClipboardTest, AHugeTextKeepsOnlyWhatTheViewerCanShowCutBetweenCharacters) {
+    auto clipboard = startClipboard();
+    // Three-byte characters from the start, so that 64000 falls inside one:
+    // 64000 = 3 * 21333 + 1.
+    std::string huge;
+    while (huge.size() < 6'000'000) huge += "\xE2\x82\xAC";  // €
+    ASSERT_TRUE(session.xclipSet(huge));
+    ASSERT_TRUE(waitForReports(1, 20000ms));
+    ASSERT_TRUE(reports.back().has_value());
+    EXPECT_EQ(reports.back()->size(), 63999u);
+    EXPECT_TRUE(*reports.back() == huge.substr(0, 63999));
+
+    // Only part of it is known, so it is not kept once its owner goes.
+    ASSERT_TRUE(session.killXclipOwner());
+    ASSERT_TRUE(waitForReports(2, 3000ms));
+    EXPECT_EQ(reports.back(), std::nullopt);
+    EXPECT_EQ(session.xclipGet(), std::nullopt);
+
+    // A text of the size a user collects is still kept whole, and kept.
+    const std::string large = largeText(1'000'000, "large");
+    ASSERT_TRUE(session.xclipSet(large));
+    ASSERT_TRUE(waitForReports(3, 10000ms));
+    ASSERT_TRUE(reports.back().has_value());
+    EXPECT_TRUE(*reports.back() == large);
 }
 
 TEST_F(X11ClipboardTest, AChangeOlderThanOurOwnIsNotReportedAfterIt) {
