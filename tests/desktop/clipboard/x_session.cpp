@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,24 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The window owning CLIPBOARD now, or XCB_WINDOW_NONE.
+xcb_window_t ClipboardOwner() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_window_t owner = XCB_WINDOW_NONE;
+    if (!xcb_connection_has_error(c)) {
+        auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr);
+        if (atom) {
+            if (auto* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr)) {
+                owner = reply->owner;
+                std::free(reply);
+            }
+            std::free(atom);
+        }
+    }
+    xcb_disconnect(c);
+    return owner;
+}
 
 pid_t spawn(const std::vector<std::string>& argv, posix_spawn_file_actions_t* actions) {
     std::vector<char*> args;
@@ -219,9 +239,12 @@ std::optional<XSession::Result> XSession::run(const std::vector<std::string>& ar
 }
 
 bool XSession::xclipSet(const std::string& bytes, const std::string& target) {
+    const xcb_window_t before = ClipboardOwner();
     const auto result = run({"xclip", "-selection", "clipboard", "-t", target, "-i"}, bytes, false,
                             std::chrono::seconds(10));
-    return result && result->exitCode == 0;
+    if (!result || result->exitCode != 0) return false;
+    // xclip's child may take the selection only after its parent returned.
+    return spinUntil([&] { return ClipboardOwner() != before; }, std::chrono::seconds(5));
 }
 
 std::optional<std::string> XSession::xclipGet(const std::string& target) {
