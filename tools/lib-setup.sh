@@ -7,10 +7,15 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # of every configuration).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-xfixes0-dev libgtest-dev)
 
+# What making the Debian package needs besides (dpkg-shlibdeps).
+PACKAGE_PACKAGES=(dpkg-dev)
+
 # What the tests need besides: a private X server per desktop test, X clients
-# that drive it, the accessibility stack and a window manager.
+# that drive it, the accessibility stack and a window manager; the desktop's
+# validators for the installed files and the art's renderer.
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
-               python3 python3-pyatspi python3-xlib openbox pcmanfm)
+               python3 python3-pyatspi python3-xlib openbox pcmanfm appstream desktop-file-utils librsvg2-bin
+               "${PACKAGE_PACKAGES[@]}")
 
 say() { printf '\n== %s\n' "$*"; }
 

@@ -1,0 +1,127 @@
+#!/usr/bin/python3
+"""The Debian package: built by CPack from the build tree, it installs under
+/usr with its dependencies from the libraries the binary links; unpacked into
+a scratch root (dpkg -x), its binary runs from there on a private desktop and
+finds its help library in the package's share folder."""
+
+import gzip
+import os
+import struct
+import subprocess
+import tempfile
+
+from parvane_desktop import Session, TITLE, expect, expect_equal, fail, run, step, wait_until
+
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+EXPECTED_FILES = (
+    ["usr/bin/parvane", "usr/share/parvane/PRVN.HLP", "usr/share/applications/org.parvane.Parvane.desktop",
+     "usr/share/metainfo/org.parvane.Parvane.metainfo.xml", "usr/share/man/man1/parvane.1.gz",
+     "usr/share/icons/hicolor/scalable/apps/parvane.svg"] +
+    [f"usr/share/icons/hicolor/{s}x{s}/apps/parvane.png" for s in ICON_SIZES])
+# Libraries the binary links, whose packages dpkg-shlibdeps must name.
+LINKED_PACKAGES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6", "libxcb1",
+                   "libxcb-xfixes0", "qt6-qpa-plugins"]
+
+
+def build_package(folder):
+    build_dir = os.environ.get("PARVANE_BUILD_DIR", "")
+    config = os.path.join(build_dir, "CPackConfig.cmake")
+    if not os.path.exists(config):
+        fail(f"no CPack configuration at {config!r}: run through ctest, which names the configured build tree")
+    answer = subprocess.run(["cpack", "-G", "DEB", "--config", config, "-B", folder], capture_output=True, text=True,
+                            timeout=120)
+    if answer.returncode != 0:
+        fail(f"cpack -G DEB failed with status {answer.returncode}: {answer.stdout}{answer.stderr}")
+    packages = [name for name in os.listdir(folder) if name.endswith(".deb")]
+    expect_equal("packages cpack made", 1, len(packages))
+    return os.path.join(folder, packages[0])
+
+
+def dpkg_deb(*args):
+    answer = subprocess.run(["dpkg-deb", *args], capture_output=True, text=True, timeout=30)
+    if answer.returncode != 0:
+        fail(f"dpkg-deb {' '.join(args)} failed: {answer.stderr.strip()}")
+    return answer.stdout
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        header = f.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n":
+        fail(f"{path} is not a PNG file")
+    return struct.unpack(">II", header[16:24])
+
+
+def depended_on(depends):
+    """The package names of a Depends field, versions and alternatives aside."""
+    names = set()
+    for clause in depends.split(","):
+        for alternative in clause.split("|"):
+            names.add(alternative.strip().split(" ")[0])
+    return names
+
+
+def help_text_shown(atspi, app):
+    def shows_help(node):
+        try:
+            return "mirrors the text on the clipboard" in node.queryText().getText(0, -1)
+        except Exception:
+            return False
+    return atspi.find_all(app, shows_help)
+
+
+def test():
+    with tempfile.TemporaryDirectory(prefix="parvane-package-") as scratch:
+        with step("cpack -G DEB builds one package"):
+            deb = build_package(os.path.join(scratch, "out"))
+            print(f"package: {deb}")
+
+        with step("its control fields: name, version, dependencies from the linked libraries"):
+            expect_equal("Package", "parvane", dpkg_deb("-f", deb, "Package").strip())
+            expect_equal("Version", "1.01", dpkg_deb("-f", deb, "Version").strip())
+            depends = dpkg_deb("-f", deb, "Depends").strip()
+            missing = [p for p in LINKED_PACKAGES if p not in depended_on(depends)]
+            expect(not missing, "Depends", f"the packages of the linked libraries {LINKED_PACKAGES}",
+                   f"{depends!r}, lacking {missing}")
+
+        with step("every file lies under /usr, the icons at their sizes"):
+            paths = [line.split()[-1] for line in dpkg_deb("-c", deb).splitlines()]
+            outside = [p for p in paths if not (p.startswith("./usr/") or p == "./")]
+            expect_equal("paths outside /usr", [], outside)
+            root = os.path.join(scratch, "root")
+            subprocess.run(["dpkg", "-x", deb, root], check=True, timeout=30)
+            absent = [f for f in EXPECTED_FILES if not os.path.isfile(os.path.join(root, f))]
+            expect_equal("files missing from the unpacked package", [], absent)
+            for size in ICON_SIZES:
+                path = os.path.join(root, f"usr/share/icons/hicolor/{size}x{size}/apps/parvane.png")
+                expect_equal(f"pixels of the {size}x{size} icon", (size, size), png_size(path))
+            with gzip.open(os.path.join(root, "usr/share/man/man1/parvane.1.gz"), "rt") as man:
+                page = man.read()
+            expect("\\-\\-send" in page and "\\-\\-own\\-folder" in page, "the manual page", "the options", page[:200])
+
+        binary = os.path.join(root, "usr", "bin", "parvane")
+        with Session("test_package") as session:
+            with step("the installed binary answers --version"):
+                answer = session.run_tool([binary, "--version"])
+                expect_equal("parvane --version from the package", (0, "Parvane 1.01\n"),
+                             (answer.returncode, answer.stdout))
+
+            with step("started from the scratch root, it opens its window and its help"):
+                parvane = session.start_parvane(binary=binary, name="parvane-installed")
+                window = session.main_window(parvane)
+                atspi = session.accessibility()
+                app = atspi.application(parvane.pid)
+                session.focus(window)
+                session.key("alt+h")
+                wait_until(lambda: len([w for w in session.windows_of(parvane.pid)
+                                        if session.window_title(w) == TITLE]) == 2, 10,
+                           "a help window beside the main window after Alt+H",
+                           show=lambda: [session.window_title(w) for w in session.windows_of(parvane.pid)])
+                wait_until(lambda: help_text_shown(atspi, app), 10, "the help library's text in the help window")
+                session.screenshot("installed-help")
+                session.send_close_request(window)
+                expect_equal("exit status after closing", 0, parvane.wait_exit(15))
+
+
+if __name__ == "__main__":
+    run(test)
