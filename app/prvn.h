@@ -172,4 +172,5 @@ ULONG PrintText(HWND hwndDlg);
 
 // output/
 void HandleSaveFile(HWND hwndDlg);
+ULONG SaveTextToFile(HWND hwndDlg, PCSZ pszFile);
 void BeginDragOut(HWND hwndText);
