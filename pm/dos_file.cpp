@@ -4,7 +4,8 @@
 // A file opened to be replaced is written as a new file in the same folder
 // and takes the old name only when it is closed after every byte was written
 // and flushed, so a failed save never destroys what it was replacing. A name
-// that is a symbolic link replaces the file it points to and keeps the link.
+// that is a symbolic link replaces the file it points to and keeps the link;
+// the replacement keeps the old file's mode and, where allowed, its owner.
 // Deny-write sharing is an exclusive advisory lock, taken without waiting.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -189,6 +190,13 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// The new file stands in for the old one: the old owner and group where we
+// may give them, else at least the group (a save by another member of a shared
+// folder's group). False when the new file stays wholly ours.
+bool GiveOwner(int fd, const struct stat& old) {
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
 // The file a name stands for: a symbolic link is followed to its target.
 std::string ResolvedTarget(const std::string& name) {
     std::error_code error;
@@ -203,12 +211,15 @@ APIRET OpenReplacing(const std::string& name, bool exists, int* fd, std::unique_
     APIRET rc = NO_ERROR;
     int lockFd = -1;
     mode_t fileMode = NewFileMode();
+    struct stat old {};
     if (exists) {
+        // A file that may not be written is not replaced either: its read-only
+        // mark protects it, as it would against an open for writing.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return ErrorOf(errno);
         lockFd = OpenExisting(target, O_RDONLY, &rc);
         if (lockFd < 0) return rc;
-        struct stat st {};
-        ::fstat(lockFd, &st);
-        fileMode = st.st_mode & 07777;
+        ::fstat(lockFd, &old);
+        fileMode = old.st_mode & 07777;
         if (DeniesWriters(mode) && !LockForWriting(lockFd, &rc)) {
             ::close(lockFd);
             return rc;
@@ -223,6 +234,7 @@ APIRET OpenReplacing(const std::string& name, bool exists, int* fd, std::unique_
         if (lockFd >= 0) ::close(lockFd);
         return rc;
     }
+    if (exists) GiveOwner(*fd, old);
     ::fchmod(*fd, fileMode);
     *file = std::make_unique<DiskFile>(*fd, pattern, target, lockFd);
     return NO_ERROR;

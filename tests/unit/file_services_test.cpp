@@ -81,6 +81,50 @@ TEST_F(FileServicesTest, ReplacingWritesTheNewBytesAndKeepsPermissionsAndLinks) 
     EXPECT_EQ(pm::OpenFileCount(), 0u);
 }
 
+// Acts as an ordinary user: as root, the effective user becomes nobody for
+// the object's life (permission checks apply to it again).
+class OrdinaryUser {
+public:
+    OrdinaryUser() : wasRoot_(::geteuid() == 0) {
+        if (wasRoot_ && ::seteuid(kNobody) != 0) ADD_FAILURE() << "cannot act as nobody";
+    }
+    ~OrdinaryUser() {
+        if (wasRoot_ && ::seteuid(0) != 0) ADD_FAILURE() << "cannot become root again";
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+    static constexpr uid_t kNobody = 65534;
+
+private:
+    bool wasRoot_;
+};
+
+TEST_F(FileServicesTest, AReadOnlyFileIsNotReplacedAndAReplacedFileKeepsItsOwner) {
+    const std::string guarded = Path("guarded.txt");
+    Write(guarded, "read only");
+    ::chmod(guarded.c_str(), 0444);
+    ::chmod(folder.c_str(), 0777);  // the folder itself is open to everyone
+    {
+        OrdinaryUser user;
+        EXPECT_EQ(Put(guarded, kReplace, "replaced anyway"), ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(Read(guarded), "read only");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+
+    if (::geteuid() != 0) return;  // only root can hand a file to another user
+    const std::string shared = Path("shared.txt");
+    Write(shared, "theirs");
+    ASSERT_EQ(::chown(shared.c_str(), OrdinaryUser::kNobody, OrdinaryUser::kNobody), 0);
+    ::chmod(shared.c_str(), 0664);
+    ASSERT_EQ(Put(shared, kReplace, "still theirs"), NO_ERROR);
+    struct stat st {};
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, OrdinaryUser::kNobody);
+    EXPECT_EQ(st.st_gid, OrdinaryUser::kNobody);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    EXPECT_EQ(Read(shared), "still theirs");
+}
+
 TEST_F(FileServicesTest, AFailedWriteLeavesTheReplacedFileAsItWasAndNoNewFile) {
     const std::string file = Path("keep.txt");
     Write(file, "precious");
