@@ -31,6 +31,12 @@ bool IsRoot(HWND hwnd) {
     return hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT;
 }
 
+// Black or white, whichever reads better on rgb (0xRRGGBB), by its luminance.
+LONG ReadableTextOn(LONG rgb) {
+    const LONG r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return 299 * r + 587 * g + 114 * b >= 128000 ? 0x000000 : 0xFFFFFF;
+}
+
 PeerSpec PeerSpecFor(const Window& w, const PresParams* pres) {
     PeerSpec peerSpec;
     peerSpec.hwnd = w.hwnd;
@@ -44,6 +50,11 @@ PeerSpec PeerSpecFor(const Window& w, const PresParams* pres) {
         peerSpec.foreground = pres->foreground;
         peerSpec.background = pres->background;
         peerSpec.font = pres->font;
+        // A fixed background with the desktop theme's text colour on it may
+        // be unreadable (near-white text of a dark theme on white), so it
+        // comes with a text colour of its own.
+        if (peerSpec.background != kNoColor && peerSpec.foreground == kNoColor)
+            peerSpec.foreground = ReadableTextOn(peerSpec.background);
     }
     return peerSpec;
 }

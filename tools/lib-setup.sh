@@ -11,11 +11,12 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb
 PACKAGE_PACKAGES=(dpkg-dev)
 
 # What the tests need besides: a private X server per desktop test, X clients
-# that drive it, the accessibility stack and a window manager; the desktop's
+# that drive it, the accessibility stack, a window manager, a file manager to
+# drop on and the GTK platform theme (a dark desktop theme); the desktop's
 # validators for the installed files and the art's renderer.
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
-               python3 python3-pyatspi python3-xlib openbox pcmanfm appstream desktop-file-utils librsvg2-bin
-               "${PACKAGE_PACKAGES[@]}")
+               python3 python3-pyatspi python3-xlib openbox pcmanfm qt6-gtk-platformtheme appstream
+               desktop-file-utils librsvg2-bin "${PACKAGE_PACKAGES[@]}")
 
 say() { printf '\n== %s\n' "$*"; }
 

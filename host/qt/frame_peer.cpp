@@ -113,11 +113,15 @@ FramePeer::FramePeer(const pm::PeerSpec& peerSpec, QWidget* parent, QWidget* own
       parentHeight_(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 0) {
     QWidget* w = widget();
     if (topLevel_) w->setWindowFlags(WindowFlagsOf(peerSpec));
-    if (const QColor back = ColorFromRgb(peerSpec.background); back.isValid()) {
+    // The frame's colours are those of the labels and check boxes drawn on it.
+    const QColor fore = ColorFromRgb(peerSpec.foreground);
+    const QColor back = ColorFromRgb(peerSpec.background);
+    if (fore.isValid() || back.isValid()) {
         QPalette palette = w->palette();
-        palette.setColor(QPalette::Window, back);
+        if (fore.isValid()) palette.setColor(QPalette::WindowText, fore);
+        if (back.isValid()) palette.setColor(QPalette::Window, back);
         w->setPalette(palette);
-        w->setAutoFillBackground(true);
+        w->setAutoFillBackground(back.isValid());
     }
     setText(peerSpec.text);
 }

@@ -737,7 +737,9 @@ class Accessibility:
             desktop = self.pyatspi.Registry.getDesktop(0)
             for index in range(desktop.childCount):
                 app = desktop.getChildAtIndex(index)
-                if app is not None and app.get_process_id() == pid:
+                # Under a GTK platform theme, GTK's own bridge registers the
+                # process a second time, with no windows.
+                if app is not None and app.get_process_id() == pid and app.get_toolkit_name() != "gtk":
                     return app
             return None
 

@@ -1,5 +1,11 @@
 // The About dialog as the user meets it: opened by the "~About" pull-down,
-// run modally, closed by its OK button only.
+// run modally, closed by its OK button only; and the text colours that come
+// with the fixed grounds of the dialogs.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "res/resources.h"
 #include "tests/program/program_fixture.h"
@@ -110,6 +116,50 @@ TEST_F(About, IsOwnedByTheMainFrameWithIcon257AndNoTitleBar)
 
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(host.stepsRun, 3);
+}
+
+double Luminance(LONG rgb)
+{
+    auto channel = [](LONG c) {
+        const double v = static_cast<double>(c & 0xFF) / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+double Contrast(LONG a, LONG b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whatever the desktop theme, a control whose ground the templates fix draws
+// its text in a colour fixed with it, one that reads well on that ground.
+TEST_F(About, EveryFixedGroundCarriesAReadableTextColour)
+{
+    std::vector<std::string> seen;
+    host.openMenu(IDM_ABOUT);
+    host.then([&] {
+        const HWND prompt = WinLoadDlg(HWND_DESKTOP, Frame(), nullptr, 0, IDD_AUTOPROMPT, nullptr);
+        ASSERT_NE(prompt, NULLHANDLE);
+        for (HWND hwnd : host.windows()) {
+            const pm::PeerSpec& spec = host.peer(hwnd)->peerSpec;
+            if (spec.background == pm::kNoColor)
+                continue;
+            const std::string what = spec.windowClass + " " + std::to_string(spec.id) + " \"" + spec.text + "\"";
+            seen.push_back(what);
+            ASSERT_NE(spec.foreground, pm::kNoColor) << what;
+            EXPECT_GE(Contrast(spec.foreground, spec.background), 7.0) << what;
+        }
+        WinDestroyWindow(prompt);
+    });
+    host.clickButton(IDD_ABOUT, IDC_ABOUT_OK);
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    // The text control, the About dialog, and the Auto-Prompt dialog with its
+    // two buttons and its add-spaces check box.
+    EXPECT_EQ(seen.size(), 6u) << ::testing::PrintToString(seen);
 }
 
 // The shell's one suggestion for the process, which the main window was given

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "pm/pres_params.h"
 #include "tests/unit/layer_fixture.h"
 #include "tests/support/message_log.h"
 
@@ -200,6 +201,29 @@ TEST_F(WindowTest, FocusMovesWithNoticesToBothWindowsAndActivatesTheFrame) {
     pm::input::FocusChanged(NULLHANDLE);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), NULLHANDLE);
+}
+
+// A window given a background but no text colour gets the one that reads
+// on it, so the desktop theme's text colour never lands on a fixed ground.
+TEST_F(WindowTest, AFixedBackgroundComesWithAReadableTextColour) {
+    struct Case {
+        LONG foreground, background, wantForeground;
+    };
+    const Case cases[] = {
+        {-1, 0xFFFFFF, 0x000000}, {-1, 0x00FFFF, 0x000000}, {-1, 0xCFCFCF, 0x000000}, {-1, 0x000080, 0xFFFFFF},
+        {-1, 0x000000, 0xFFFFFF}, {-1, 0x808080, 0x000000}, {0xFF0000, 0x0000FF, 0xFF0000}, {0x00FF00, -1, 0x00FF00},
+        {-1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.foreground) + " on " + std::to_string(c.background));
+        pm::PresParams pres{c.foreground, c.background, ""};
+        const HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1,
+                                          nullptr, &pres);
+        ASSERT_NE(sim.peer(hwnd), nullptr);
+        EXPECT_EQ(sim.peer(hwnd)->peerSpec.foreground, c.wantForeground);
+        EXPECT_EQ(sim.peer(hwnd)->peerSpec.background, c.background);
+        WinDestroyWindow(hwnd);
+    }
 }
 
 TEST_F(WindowTest, CreationFailsForUnknownClassesParentsAndOwners) {
