@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The main window's messages from other programs, on the session bus: each
-method posts its message and the text and the clipboard change as the main
-window's handlers say; `parvane --send NAME` calls them; a second Parvane gets
-a name of its own; a bad call gets a D-Bus error and changes nothing."""
+method posts its message and the text, the clipboard and the dialogs change as
+the main window's handlers say, also while a modal dialog runs; `parvane
+--send NAME` calls them; a second Parvane gets a name of its own; a bad call
+gets a D-Bus error and changes nothing."""
 
 import ast
 import os
@@ -15,8 +16,23 @@ BUS_NAME = "org.parvane.Parvane"
 PATH = "/org/parvane/Parvane"
 INTERFACE = "org.parvane.Parvane"
 METHODS = ["FocusPaste", "SaveToFile", "ClearSelection", "MakeWritable", "SelectCopy", "ClearAll", "AutoPrompt"]
+FILE_DIALOG = "File Save"
 SEND_NAMES = ["focus-paste", "save-to-file", "clear-selection", "make-writable", "select-copy", "clear-all",
               "auto-prompt"]
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def wait_for_window(session, parvane, title):
+    return wait_until(lambda: session.find_window(title, pid=parvane.pid), 10, f"a window titled {title!r}")
+
+
+def wait_gone(session, parvane, title):
+    wait_until(lambda: session.find_window(title, pid=parvane.pid) is None, 10, f"the window titled {title!r}",
+               "it gone", show=lambda: "still mapped")
 
 
 def read_only_profile(folder):
@@ -132,11 +148,35 @@ def test():
             expect_call(session, "FocusPaste")
             wait_for_text(text, "alpha beta", "the text after FocusPaste")
 
+        with step("save-to-file opens the file dialog, whose save writes the text"):
+            target = os.path.join(session.new_folder("saved"), "collected.txt")
+            expect_call(session, "SaveToFile")
+            dialog = wait_for_window(session, parvane, FILE_DIALOG)
+            session.focus(dialog)
+            session.xdotool("type", "--delay", "20", target)
+            session.key("Return")
+            wait_gone(session, parvane, FILE_DIALOG)
+            wait_until(lambda: os.path.exists(target) and read(target) == b"alpha beta", 10, "the saved file",
+                       "b'alpha beta'", show=lambda: read(target) if os.path.exists(target) else "no file")
+
+        with step("a call while the file dialog is open is handled inside its loop"):
+            expect_call(session, "SaveToFile")
+            dialog = wait_for_window(session, parvane, FILE_DIALOG)
+            expect_call(session, "ClearAll")
+            wait_for_text(text, "", "the text after ClearAll with the file dialog open")
+            expect(session.find_window(FILE_DIALOG, pid=parvane.pid) is not None, "the file dialog", "still open",
+                   "gone")
+            session.screenshot("file-dialog-open-text-cleared")
+            session.focus(dialog)
+            session.key("Escape")
+            wait_gone(session, parvane, FILE_DIALOG)
+            expect_call(session, "FocusPaste")
+            wait_for_text(text, "alpha beta", "the text after FocusPaste")
+
         with step("a call while the About dialog is open is handled inside its loop"):
             session.focus(window)
             session.key("alt+a")
-            wait_until(lambda: session.find_window("About Parvane", pid=parvane.pid), 10,
-                       "the About dialog after Alt+A")
+            wait_for_window(session, parvane, "About Parvane")
             expect_call(session, "ClearAll")
             wait_for_text(text, "", "the text after ClearAll with About open")
             expect(session.find_window("About Parvane", pid=parvane.pid) is not None, "the About dialog",
