@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "pm/classes.h"
+#include "pm/focus.h"
 #include "pm/frame.h"
 #include "pm/host.h"
 #include "pm/modal.h"
@@ -55,7 +56,7 @@ HWND CreateItem(HWND dialog, const DlgItem& item, const DialogUnits& du) {
 // A dialog that has gone away (hidden or destroyed) hands the focus back to
 // its owner, as activation returns to the owner's window.
 void ReturnFocusToOwner(HWND dialog, HWND owner) {
-    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    const HWND focus = FocusWindow();
     const bool focusLeftWithDialog = focus == NULLHANDLE || IsSelfOrDescendant(focus, dialog);
     if (focusLeftWithDialog && FindWindow(owner) && !(FindWindow(dialog) && WinIsWindowVisible(dialog)))
         WinSetFocus(HWND_DESKTOP, owner);
@@ -108,6 +109,8 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     {
         OwnerDisabled disabled(owner, hwndDlg);
         WinShowWindow(hwndDlg, TRUE);
+        // It comes up in front with the keyboard, also while another program is in use.
+        if (IsSelfOrDescendant(FocusWindow(), hwndDlg)) ActivateFrame(hwndDlg, true);
         RunNestedLoop([&] { return loop.result || !FindWindow(hwndDlg); });
     }
     Loops().erase(std::find(Loops().begin(), Loops().end(), &loop));

@@ -7,6 +7,8 @@ namespace pm {
 
 // Moves the focus; the peer is told unless the host reported the move itself.
 BOOL MoveFocus(HWND hwnd, bool tellPeer);
+// The program's own window that has the focus; never another program's.
+HWND FocusWindow();
 void ActivateFrame(HWND frame, bool tellPeer);
 void DeactivateFrame(HWND frame);
 void FocusWindowDestroyed(HWND hwnd);

@@ -22,6 +22,7 @@ enum class HandleKind : std::uint32_t {
     Enumeration = 5,
     File = 6,
     String = 7,
+    ForeignWindow = 8,
 };
 
 constexpr LHANDLE MakeHandle(HandleKind kind, std::uint32_t generation, std::uint32_t slot) {

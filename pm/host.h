@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -201,6 +202,14 @@ public:
     // A job on the default printer destination, or null when there is none
     // that accepts one now.
     virtual std::unique_ptr<PrintJob> openPrinter() = 0;
+
+    // Another program's windows. The window of another program that has the
+    // input focus now (X11: the window manager's active window), or nothing
+    // when one of ours has it or none is known.
+    virtual std::optional<std::uint64_t> foreignFocusWindow() { return std::nullopt; }
+    // Asks the window manager to activate that window, as a task bar would;
+    // false when the request could not be made.
+    virtual bool activateForeignWindow(std::uint64_t window) { (void)window; return false; }
 
     // The help viewer.
     virtual void showHelp(const std::string& windowTitle, const HelpPanel& panel) = 0;

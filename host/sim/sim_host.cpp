@@ -52,6 +52,11 @@ void SimPeer::setFocus() {
     if (host_) host_->peerFocus_ = peerSpec.hwnd;
 }
 
+void SimPeer::activate() {
+    ++activations;
+    if (host_) host_->foreignFocus.reset();
+}
+
 void SimPeer::setItemAttr(USHORT id, USHORT attr) {
     if (pm::MenuItem* item = FindItem(menu, id)) item->attr = attr;
 }
@@ -187,6 +192,12 @@ void SimHost::doEndDrag(USHORT operation) {
     OpenDrag drag = std::move(openDrags_.back());
     openDrags_.pop_back();
     drag.ended(operation);
+}
+
+bool SimHost::activateForeignWindow(std::uint64_t window) {
+    foreignActivations.push_back(window);
+    foreignFocus = window;
+    return true;
 }
 
 void SimHost::doAnswerMessageBox(ULONG answer) {
@@ -419,6 +430,13 @@ void SimHost::clipboardSetText(std::string clipText) {
 
 void SimHost::clipboardSetNonText() {
     then([] { pm::input::ClipboardChanged(std::nullopt); });
+}
+
+void SimHost::focusOtherProgram(std::uint64_t window) {
+    then([this, window] {
+        foreignFocus = window;
+        pm::input::FocusChanged(NULLHANDLE);
+    });
 }
 
 }  // namespace sim

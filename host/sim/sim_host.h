@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -46,7 +47,7 @@ public:
     void setText(const std::string& newText) override { text = newText; }
     void setFocus() override;
     void setWindowState(ULONG state) override { windowState = state; }
-    void activate() override { ++activations; }
+    void activate() override;
     void setIcon(const pm::Image& image) override { icon = image; }
     void update() override { ++updates; }
     pm::TextStore* textStore() override { return store ? &*store : nullptr; }
@@ -113,6 +114,9 @@ public:
     bool fileDialogFails = false;            // showFileDialog() cannot show the dialog
     bool printerAvailable = true;            // openPrinter() finds a destination
     bool printerRefusesJob = false;          // the job's finish() is refused
+    // Another program's window that has the input focus; the program's own
+    // frame taking activation clears it.
+    std::optional<std::uint64_t> foreignFocus;
 
     // ---- recorders
     std::vector<ULONG> alarms;
@@ -123,6 +127,7 @@ public:
     std::vector<pm::FileDialogSpec> fileDialogs;        // every file dialog shown, in order
     std::vector<PrintedJob> printJobs;                  // every job opened on the printer
     std::vector<pm::DragSpec> drags;                    // every drag started
+    std::vector<std::uint64_t> foreignActivations;      // other programs' windows the program activated
     int starts = 0;
     int stops = 0;
     int wakes = 0;
@@ -149,6 +154,8 @@ public:
     void pressF1(USHORT menuItemId = 0);    // on the focus, or on a menu item
     void clipboardSetText(std::string text);  // by another program
     void clipboardSetNonText();
+    // The user clicks into a window of another program, which takes the focus.
+    void focusOtherProgram(std::uint64_t window);
     // The innermost open message box / file dialog; refused when none is open.
     void answerMessageBox(ULONG answer);
     void chooseFile(std::string fullName);
@@ -206,6 +213,8 @@ public:
                                                   std::function<void(std::optional<std::string>)> chosen) override;
     std::unique_ptr<pm::PrintJob> openPrinter() override;
     std::unique_ptr<pm::ModalPart> startDrag(const pm::DragSpec& drag, std::function<void(USHORT)> ended) override;
+    std::optional<std::uint64_t> foreignFocusWindow() override { return foreignFocus; }
+    bool activateForeignWindow(std::uint64_t window) override;
 
 private:
     friend class SimPeer;

@@ -171,6 +171,24 @@ TEST_F(DialogTest, AHiddenDialogIsShownByItsModalLoopWhichDisablesTheOwner) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), owner);
 }
 
+TEST_F(DialogTest, AModalDialogComesUpActiveAlsoWhileAnotherProgramHasTheFocus) {
+    sim.foreignFocus = 0x2200005;
+    pm::input::FocusChanged(NULLHANDLE);
+    const HWND dialog = Load(kSmallDialog);
+    int activations = -1;
+    HWND active = NULLHANDLE;
+    sim.then([&] {
+        activations = sim.peer(dialog)->activations;
+        active = WinQueryActiveWindow(HWND_DESKTOP);
+    });
+    sim.clickButton(kSmallDialog, kClose);
+
+    WinProcessDlg(dialog);
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(active, dialog);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), owner) << "then back to the owner, as always";
+}
+
 TEST_F(DialogTest, NestedDialogsEndInnermostFirstByTheirKeys) {
     const HWND outer = Load(kDialog);
     ULONG innerResult = 0;

@@ -226,6 +226,38 @@ TEST_F(WindowTest, AFixedBackgroundComesWithAReadableTextColour) {
     }
 }
 
+TEST_F(WindowTest, AnotherProgramsFocusedWindowHasAHandleThatActivatesItAgain) {
+    const HWND frame = CreateFrame(0, 1, WS_VISIBLE);
+    const HWND a = CreateChild(frame, 1);
+    WinSetFocus(HWND_DESKTOP, a);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), a);
+
+    // The window manager knows before the toolkit has reported the focus gone.
+    sim.foreignFocus = 0x1400003;
+    const HWND editor = WinQueryFocus(HWND_DESKTOP);
+    EXPECT_NE(editor, NULLHANDLE);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), editor) << "one handle per window";
+    EXPECT_FALSE(WinIsWindow(hab, editor));
+    pm::input::FocusChanged(NULLHANDLE);  // the toolkit's report follows
+    sim.foreignFocus = 0x1600009;
+    const HWND terminal = WinQueryFocus(HWND_DESKTOP);
+    EXPECT_NE(terminal, editor);
+    sim.foreignFocus = 0x1400003;
+
+    WinSetFocus(HWND_DESKTOP, a);
+    EXPECT_EQ(sim.peer(frame)->activations, 2);
+    EXPECT_FALSE(sim.foreignFocus) << "our frame took the activation";
+    log.watch(a, "a");
+    EXPECT_TRUE(WinSetFocus(HWND_DESKTOP, editor));
+    EXPECT_EQ(sim.foreignActivations, std::vector<std::uint64_t>{0x1400003});
+    EXPECT_TRUE(log.matches({{"a", WM_SETFOCUS}})) << "a lost the focus";
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), NULLHANDLE);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), editor);
+
+    sim.foreignFocus.reset();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE) << "none known";
+}
+
 TEST_F(WindowTest, CreationFailsForUnknownClassesParentsAndOwners) {
     const HWND dead = CreateChild(HWND_DESKTOP, 1);
     WinDestroyWindow(dead);
