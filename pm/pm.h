@@ -530,10 +530,12 @@ inline constexpr APIRET ERROR_ACCESS_DENIED = 5;
 inline constexpr APIRET ERROR_INVALID_HANDLE = 6;
 inline constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr APIRET ERROR_NO_MORE_FILES = 18;
+inline constexpr APIRET ERROR_SEEK = 25;
 inline constexpr APIRET ERROR_WRITE_FAULT = 29;
 inline constexpr APIRET ERROR_SHARING_VIOLATION = 32;
 inline constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 inline constexpr APIRET ERROR_OPEN_FAILED = 110;
+inline constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
 inline constexpr APIRET ERROR_DISK_FULL = 112;
 inline constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
 
@@ -638,6 +640,13 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
 
 // control program
 APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
+// The user's desktop folder as a full path, zero-terminated, without a
+// trailing separator. *pcbBuf holds the buffer's size; when it is too small
+// the call answers ERROR_BUFFER_OVERFLOW and puts the size needed there. On
+// Linux this is the XDG desktop folder, as xdg-user-dir DESKTOP reports it:
+// XDG_DESKTOP_DIR in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config by default),
+// else $HOME/Desktop. The folder need not exist.
+APIRET DosQueryDesktopDir(PSZ pszPathName, PULONG pcbBuf);
 
 // message box, file dialog
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle);
