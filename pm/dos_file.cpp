@@ -89,6 +89,9 @@ public:
         if (whence < 0) return ERROR_INVALID_PARAMETER;
         const off_t at = ::lseek(fd_, distance, whence);
         if (at < 0) return ERROR_INVALID_PARAMETER;
+        // A position the answer cannot hold is not reported cut short: a
+        // caller may cut the file back to it.
+        if (at > static_cast<off_t>(0xFFFFFFFFu)) return ERROR_SEEK;
         if (position) *position = static_cast<ULONG>(at);
         return NO_ERROR;
     }

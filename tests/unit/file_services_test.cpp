@@ -172,6 +172,20 @@ TEST_F(FileServicesTest, AppendingGoesAfterTheLastByteUnderAnExclusiveLock) {
     EXPECT_EQ(Read(file), "abcd");
 }
 
+TEST_F(FileServicesTest, AnEndBeyondWhatAPositionHoldsIsAnErrorNotAWrongPosition) {
+    const std::string file = Path("huge.txt");
+    Write(file, "");
+    fs::resize_file(file, 0x100000010ull);  // sparse: takes no room
+    HFILE hf = NULLHANDLE;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen(file.c_str(), &hf, &action, 0, FILE_NORMAL, kAppend, kWriteDenyWriters, nullptr), NO_ERROR);
+    ULONG end = 7;
+    EXPECT_EQ(DosSetFilePtr(hf, 0, FILE_END, &end), ERROR_SEEK);
+    EXPECT_EQ(end, 7u) << "left alone";
+    EXPECT_EQ(DosClose(hf), NO_ERROR);
+    EXPECT_EQ(fs::file_size(file), 0x100000010ull);
+}
+
 TEST_F(FileServicesTest, NamesThatAreNotRegularFilesCannotBeOpened) {
     fs::create_directory(Path("folder"));
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
