@@ -15,6 +15,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "host/qt/peer.h"
 #include "host/qt/peer_factory.h"
 #include "host/qt/tone.h"
+#include "host/qt/window_manager.h"
 #include "host/qt/x11/clipboard.h"
 
 namespace {
@@ -207,6 +209,15 @@ public:
 
     // No spooler yet: the device cannot be opened.
     std::unique_ptr<pm::PrintJob> openPrinter() override { return nullptr; }
+
+    std::optional<std::uint64_t> foreignFocusWindow() override {
+        const std::uint32_t window = app_ ? ForeignActiveWindow() : 0;
+        return window ? std::optional<std::uint64_t>(window) : std::nullopt;
+    }
+
+    bool activateForeignWindow(std::uint64_t window) override {
+        return app_ && window <= UINT32_MAX && RequestActivation(static_cast<std::uint32_t>(window));
+    }
 
     void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel) override {
         if (!app_) return;
