@@ -100,7 +100,9 @@ extern ULONG cbWinPos;
 // capture/text_subclass.cpp
 extern BOOL fFirstPaste;
 
-// capture/auto_prompt.cpp
+// capture/auto_prompt.cpp. ulPromptAction: what the Auto-Prompt dialog chose.
+inline constexpr ULONG PROMPT_PRINT = 1;
+inline constexpr ULONG PROMPT_APPEND = 2;
 extern BOOL fSkipPrompt;
 extern BOOL fPromptCancelled;
 extern ULONG ulPromptAction;
@@ -164,11 +166,17 @@ MRESULT TextSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // capture/auto_prompt.cpp
 void HandleAutoPrompt(HWND hwndDlg);
+HWND ShowAutoPromptDialog(HWND hwndOwner, PVOID pCreateParams);
+MRESULT AutoPromptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // output/print.cpp
 void FillTextBuffer(HWND hwndDlg);
 ULONG SendTextToPrinter(void);
 ULONG PrintText(HWND hwndDlg);
+
+// output/append_file.cpp
+ULONG RunAutoPromptAction(HWND hwndDlg);
+void QueryDefaultAppendFile(CHAR szName[CCHMAXPATH]);
 
 // output/
 void HandleSaveFile(HWND hwndDlg);

@@ -1,5 +1,7 @@
-// The Auto-Prompt request after a capture. The dialog itself comes later; for
-// now a request is consumed without showing anything.
+// The Auto-Prompt dialog: after a capture in auto-prompt mode, a small modal
+// dialog offers to print the text or append it to a file at once. The dialog
+// only records the choice; RunAutoPromptAction carries it out afterwards, and
+// the focus goes back to whatever window had it, in whichever program.
 
 #include "app/prvn.h"
 
@@ -8,8 +10,143 @@ BOOL fPromptCancelled = FALSE;
 ULONG ulPromptAction = 0;
 CHAR szPromptFile[CCHMAXPATH] = "";
 
-// UM_AUTOPROMPT
+static constexpr char szExistsText[] = "Press OK to continue or Cancel to abort.";
+static constexpr char szExistsTitle[] = "File already exists!";
+
+// UM_AUTOPROMPT. Nothing guards against re-entry: a request dispatched inside
+// the dialog's loop opens a second dialog over the first.
 void HandleAutoPrompt(HWND hwndDlg)
 {
-    (void)hwndDlg;
+    if (!fAutoPromptActive || fSkipPrompt) {
+        fSkipPrompt = FALSE;
+        return;
+    }
+
+    HWND hwndFocus = WinQueryFocus(HWND_DESKTOP);
+
+    HWND hwndPrompt = ShowAutoPromptDialog(hwndDlg, nullptr);
+    if (hwndPrompt == NULLHANDLE)
+        return;
+    WinProcessDlg(hwndPrompt);
+
+    if (fPromptCancelled)
+        return;
+
+    RunAutoPromptAction(hwndDlg);
+    WinSetFocus(HWND_DESKTOP, hwndFocus);
+}
+
+HWND ShowAutoPromptDialog(HWND hwndOwner, PVOID pCreateParams)
+{
+    // Given the main dialog, its frame owns the Auto-Prompt dialog.
+    HWND hwndDlg =
+        WinLoadDlg(HWND_DESKTOP, FrameIfClient(hwndOwner), AutoPromptDlgProc, 0, IDD_AUTOPROMPT, pCreateParams);
+    WinShowWindow(hwndDlg, TRUE);
+    return hwndDlg;
+}
+
+// The same step on every way out: the two check boxes go into the settings.
+static void ReadBackSwitches(HWND hwnd)
+{
+    WinPos.fAddSpacesAtEnd = LONGFROMMR(WinSendDlgItemMsg(hwnd, IDC_ADDSPACES, BM_QUERYCHECK, MPVOID, MPVOID)) ? 1 : 0;
+    WinPos.fCheckFileExists =
+        LONGFROMMR(WinSendDlgItemMsg(hwnd, IDC_CHECKEXISTS, BM_QUERYCHECK, MPVOID, MPVOID)) ? 1 : 0;
+}
+
+static void InitPromptDialog(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+    LayoutProc(hwnd, hwnd, WM_INITDLG, mp1, mp2);
+
+    if (szPromptFile[0] != '\0') {
+        WinSetDlgItemText(hwnd, IDC_FILENAME, szPromptFile);
+    } else {
+        CHAR szDefault[CCHMAXPATH];
+        QueryDefaultAppendFile(szDefault);
+        WinSetDlgItemText(hwnd, IDC_FILENAME, szDefault);
+    }
+
+    // All of the name selected: typing replaces it.
+    USHORT cchName = static_cast<USHORT>(WinQueryDlgItemTextLength(hwnd, IDC_FILENAME));
+    WinSendDlgItemMsg(hwnd, IDC_FILENAME, EM_SETSEL, MPFROM2SHORT(0, cchName), MPVOID);
+
+    if (WinPos.fAddSpacesAtEnd)
+        WinSendDlgItemMsg(hwnd, IDC_ADDSPACES, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+    if (WinPos.fCheckFileExists)
+        WinSendDlgItemMsg(hwnd, IDC_CHECKEXISTS, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+
+    fPromptCancelled = TRUE;
+}
+
+// A normal file of that name, taken literally; folders never count.
+static BOOL FileExists(PCSZ pszName)
+{
+    HDIR hdir = HDIR_CREATE;
+    FILEFINDBUF3 findbuf{};
+    ULONG cFound = 1;
+    APIRET rc = DosFindFirst(pszName, &hdir, FILE_NORMAL, &findbuf, sizeof(findbuf), &cFound, FIL_STANDARD);
+    if (rc == NO_ERROR)
+        DosFindClose(hdir);
+    return rc == NO_ERROR ? TRUE : FALSE;
+}
+
+static void ChooseAppend(HWND hwnd)
+{
+    WinQueryDlgItemText(hwnd, IDC_FILENAME, CCHMAXPATH, szPromptFile);
+    ulPromptAction = PROMPT_APPEND;
+    ReadBackSwitches(hwnd);
+
+    if (LONGFROMMR(WinSendDlgItemMsg(hwnd, IDC_CHECKEXISTS, BM_QUERYCHECK, MPVOID, MPVOID)) &&
+        FileExists(szPromptFile) &&
+        WinMessageBox(HWND_DESKTOP, hwnd, szExistsText, szExistsTitle, 0, MB_OKCANCEL | MB_ICONEXCLAMATION) ==
+            MBID_CANCEL) {
+        fPromptCancelled = TRUE;
+        return;
+    }
+
+    WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
+    fPromptCancelled = FALSE;
+}
+
+static void ChoosePrinter(HWND hwnd)
+{
+    ulPromptAction = PROMPT_PRINT;
+    ReadBackSwitches(hwnd);
+    WinDismissDlg(hwnd, 1);
+    WinDestroyWindow(hwnd);
+    fPromptCancelled = FALSE;
+}
+
+MRESULT AutoPromptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_INITDLG:
+        InitPromptDialog(hwnd, mp1, mp2);
+        return MRFROMLONG(FALSE);
+
+    case WM_COMMAND:
+        // Esc (DID_CANCEL) and Enter do nothing: no command reaches the
+        // default procedure, which would dismiss the dialog.
+        switch (SHORT1FROMMP(mp1)) {
+        case IDC_TOFILE:
+            ChooseAppend(hwnd);
+            break;
+        case IDC_PRINTER:
+            ChoosePrinter(hwnd);
+            break;
+        }
+        return 0;
+
+    case WM_CLOSE:
+        ReadBackSwitches(hwnd);
+        LayoutProc(hwnd, hwnd, msg, mp1, mp2);
+        return 0;
+
+    case WM_DESTROY:
+        LayoutProc(hwnd, hwnd, msg, mp1, mp2);
+        return 0;
+
+    default:
+        LayoutProc(hwnd, hwnd, msg, mp1, mp2);
+        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    }
 }

@@ -118,6 +118,7 @@ TEST_F(Commands, AutoPromptTurnedOnMakesTheVeryNextCaptureRequestThePrompt)
     host.clipboardSetText("first change");
     int after = -1;
     host.then([&] { after = Requests(); });
+    host.closeFrame(IDD_AUTOPROMPT);
     // Turning it off clears the skip as well.
     host.then([] { fSkipPrompt = TRUE; });
     host.chooseMenuItem(IDM_AUTOPROMPT);
