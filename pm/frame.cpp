@@ -231,6 +231,11 @@ void SaveRequested() {
     SendSaveApplication();
 }
 
+void DisplayLost() {
+    ForgetAllPeers();
+    SendSaveApplication();
+}
+
 }  // namespace pm::input
 
 using namespace pm;

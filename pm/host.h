@@ -256,6 +256,14 @@ void FocusChanged(HWND hwnd);
 void ClipboardChanged(const std::optional<std::string>& text);
 // The desktop session asks applications to save their state.
 void SaveRequested();
+// The session ends the program from outside (a terminating signal: logout,
+// kill, Ctrl+C): it ends as a close does, its loop taking WM_QUIT while the
+// windows still exist, so they save their state once.
+void EndRequested();
+// The desktop went away, and the native windows with it: the windows let go
+// of their peers, so nothing asks the toolkit to show anything again, and may
+// still save their state. The host ends the process afterwards.
+void DisplayLost();
 // Another program posts msg to the application's main window (the client of
 // its task-list frame), as it would post to the window's handle. False when
 // there is no main window.

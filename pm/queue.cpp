@@ -141,3 +141,11 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (hmq == NULLHANDLE || hmq != TheQueue().hmq) return FALSE;
     return Append(NULLHANDLE, msg, mp1, mp2);
 }
+
+namespace pm::input {
+
+void EndRequested() {
+    WinPostQueueMsg(CurrentQueue(), WM_QUIT, MPVOID, MPVOID);
+}
+
+}  // namespace pm::input

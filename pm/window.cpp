@@ -149,6 +149,23 @@ void DestroyAllWindows() {
     for (HWND hwnd : std::vector<HWND>(TheTree().objectChildren)) WinDestroyWindow(hwnd);
 }
 
+namespace {
+
+void ForgetPeers(const std::vector<HWND>& windows) {
+    for (HWND hwnd : windows) {
+        Window* w = FindWindow(hwnd);
+        if (!w) continue;
+        ForgetPeers(w->children);
+        w->peer.reset();
+    }
+}
+
+}  // namespace
+
+void ForgetAllPeers() {
+    ForgetPeers(TheTree().desktopChildren);
+}
+
 }  // namespace pm
 
 using namespace pm;

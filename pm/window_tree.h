@@ -19,5 +19,7 @@ LONG HeightOf(HWND parent);
 // Moves hwnd within its siblings: behind HWND_TOP, HWND_BOTTOM or a sibling.
 void PlaceInZOrder(HWND hwnd, HWND insertBehind);
 void DestroyAllWindows();
+// Every window lets go of its peer, children first; the windows stay.
+void ForgetAllPeers();
 
 }  // namespace pm

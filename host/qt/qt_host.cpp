@@ -32,6 +32,7 @@
 #include "host/qt/modal_parts.h"
 #include "host/qt/peer.h"
 #include "host/qt/peer_factory.h"
+#include "host/qt/session_end.h"
 #include "host/qt/tone.h"
 #include "host/qt/window_manager.h"
 #include "host/qt/x11/clipboard.h"
@@ -109,6 +110,7 @@ public:
                          [](QWidget*, QWidget* now) { ReportFocus(now); });
         QObject::connect(app_.get(), &QGuiApplication::saveStateRequest, app_.get(),
                          [](QSessionManager&) { pm::input::SaveRequested(); });
+        WatchSessionEnd(app_.get());
         startClipboard();
         return true;
     }

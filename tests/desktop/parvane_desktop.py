@@ -17,6 +17,7 @@ import os
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -170,6 +171,39 @@ def _read_line(fd, timeout, what):
             fail(f"{what}: ended without an answer (read so far: {data!r})")
         data += chunk
     return data.split(b"\n", 1)[0].decode().strip()
+
+
+RECORD_FIELDS = ["x", "y", "cx", "cy", "fReadOnly", "fWordWrap", "fAppend", "fAutoPrompt",
+                 "fMinimizeOnStartup", "fAddSpacesAtEnd", "fAddSpacesToAppend", "fCheckFileExists"]
+
+
+def read_profile(path):
+    """{application: {key: bytes}} from the profile's text form (see pm/profile.cpp)."""
+    apps, current = {}, None
+    with open(path, "rb") as f:
+        for raw in f.read().decode("utf-8", errors="replace").split("\n"):
+            line = raw.strip()
+            if not line or line[0] in "#;":
+                continue
+            if line.startswith("[") and line.endswith("]"):
+                current = apps.setdefault(line[1:-1].strip(), {})
+            elif "=" in line and current is not None:
+                key, value = (part.strip() for part in line.split("=", 1))
+                if not value.startswith("hex:"):
+                    fail(f"{path}: value of {key} is not in hex: form: {line!r}")
+                current[key] = bytes.fromhex(value[4:])
+    return apps
+
+
+def stored_record(folder):
+    """The settings record of folder/PRVN.INI as {field: value}, or None when it holds none."""
+    path = os.path.join(folder, "PRVN.INI")
+    if not os.path.exists(path):
+        return None
+    value = read_profile(path).get("PRVN", {}).get("WINPOS")
+    if value is None or len(value) != 48:
+        return None
+    return dict(zip(RECORD_FIELDS, struct.unpack("<12i", value)))
 
 
 class Program:
@@ -342,6 +376,18 @@ class Session:
         self._stop_stragglers()
         if getattr(self, "root_dir", None):
             shutil.rmtree(self.root_dir, ignore_errors=True)
+
+    def stop_x_server(self):
+        """The X server goes away, as at the end of a desktop session; the
+        session's X tools are of no use afterwards."""
+        if self.x is not None:
+            with contextlib.suppress(Exception):
+                self.x.close()
+            self.x = None
+        for program in self.programs:
+            if program.name == "Xvfb" and program.running():
+                program.popen.kill()
+                program.popen.wait()
 
     def session_pids(self):
         """PIDs of every live process carrying this session's marker (not this one)."""

@@ -7,32 +7,12 @@ switches checked and in force, and PRVN.INI holding the 48-byte record."""
 import os
 import struct
 
-from parvane_desktop import (SCREEN, Session, expect, expect_equal, fail, has_state, run, step, text_of,
-                             wait_for_text, wait_until)
+from parvane_desktop import (RECORD_FIELDS, SCREEN, Session, expect, expect_equal, has_state, read_profile, run,
+                             step, text_of, wait_for_text, wait_until)
 
-FIELDS = ["x", "y", "cx", "cy", "fReadOnly", "fWordWrap", "fAppend", "fAutoPrompt",
-          "fMinimizeOnStartup", "fAddSpacesAtEnd", "fAddSpacesToAppend", "fCheckFileExists"]
 MOVED_TO = (130, 90)
 RESIZED_TO = (700, 430)
 LONG_LINE = " ".join(f"word{n:03d}" for n in range(120))
-
-
-def read_profile(path):
-    """{application: {key: bytes}} from the profile's text form (see pm/profile.cpp)."""
-    apps, current = {}, None
-    with open(path, "rb") as f:
-        for raw in f.read().decode("utf-8", errors="replace").split("\n"):
-            line = raw.strip()
-            if not line or line[0] in "#;":
-                continue
-            if line.startswith("[") and line.endswith("]"):
-                current = apps.setdefault(line[1:-1].strip(), {})
-            elif "=" in line and current is not None:
-                key, value = (part.strip() for part in line.split("=", 1))
-                if not value.startswith("hex:"):
-                    fail(f"{path}: value of {key} is not in hex: form: {line!r}")
-                current[key] = bytes.fromhex(value[4:])
-    return apps
 
 
 def frame_readings(session, window):
@@ -96,9 +76,9 @@ def test():
             value = profile.get("PRVN", {}).get("WINPOS")
             expect(value is not None, "PRVN/WINPOS in PRVN.INI", "a value", f"applications and keys {profile}")
             expect_equal("size of the PRVN/WINPOS value", 48, len(value))
-            record = dict(zip(FIELDS, struct.unpack("<12i", value)))
+            record = dict(zip(RECORD_FIELDS, struct.unpack("<12i", value)))
             print(f"record: {record}")
-            switches = {k: record[k] for k in FIELDS[4:]}
+            switches = {k: record[k] for k in RECORD_FIELDS[4:]}
             expect_equal("switches in the record", {
                 "fReadOnly": 0, "fWordWrap": 1, "fAppend": 1, "fAutoPrompt": 0, "fMinimizeOnStartup": 0,
                 "fAddSpacesAtEnd": 1, "fAddSpacesToAppend": 0, "fCheckFileExists": 0}, switches)

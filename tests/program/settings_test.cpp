@@ -4,6 +4,9 @@
 
 #include <climits>
 #include <fstream>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #include "tests/program/message_recorder.h"
 #include "tests/program/program_fixture.h"
@@ -227,6 +230,62 @@ TEST_F(Settings, MovesAndSizesBetweenRunsSurvive)
     EXPECT_EQ(saved.fWordWrap, 1u);
     EXPECT_EQ(saved.fAddSpacesToAppend, 1u);
     EXPECT_EQ(fSeparator, TRUE) << "the separator switch came back";
+}
+
+// A terminating signal ends the program as a close does: the loop takes
+// WM_QUIT while the frame exists, the settings are saved once, and the
+// program returns 0, also from under an open About dialog.
+TEST_F(Settings, AnEndFromOutsideSavesOnceAndEndsNormally)
+{
+    for (const bool aboutOpen : {false, true}) {
+        SCOPED_TRACE(aboutOpen ? "About open" : "nothing open");
+        ResetProgramState();
+        std::filesystem::remove("PRVN.INI");
+        sim::SimHost desktop;
+        RecordingHost recorder(desktop);
+        desktop.placeFrame(IDD_MAIN, 50, 60, 700, 500);
+        desktop.chooseMenuItem(IDM_WORDWRAP);
+        if (aboutOpen)
+            desktop.openMenu(IDM_ABOUT);
+        desktop.then([] { pm::input::EndRequested(); });
+        desktop.then([] { ADD_FAILURE() << "the program went on after the end request"; });
+
+        EXPECT_EQ(RunProgram(desktop, recorder), 0);
+
+        EXPECT_EQ(recorder.count("dialog256", WM_SAVEAPPLICATION), 1);
+        ASSERT_TRUE(StoredValue().has_value());
+        const WinPosRecord saved = RecordFrom(*StoredValue());
+        EXPECT_EQ(std::tie(saved.x, saved.y, saved.cx, saved.cy), std::make_tuple(50, 60, 700, 500));
+        EXPECT_EQ(saved.fWordWrap, 1u);
+    }
+}
+
+// When the desktop goes away the windows let go of their peers and the
+// settings are saved at once, before the host ends the process.
+TEST_F(Settings, ALostDisplaySavesWhatTheWindowsStillKnow)
+{
+    RecordingHost recorder(host);
+    host.placeFrame(IDD_MAIN, 50, 60, 700, 500);
+    host.chooseMenuItem(IDM_READONLY);
+    std::optional<std::vector<unsigned char>> stored;
+    std::size_t peersLeft = 99;
+    bool frameKept = false;
+    host.then([&] {
+        const HWND frame = Frame();
+        pm::input::DisplayLost();
+        stored = StoredValue();
+        peersLeft = host.windows().size();
+        frameKept = WinIsWindow(NULLHANDLE, frame) != FALSE;
+    });
+
+    EXPECT_EQ(RunProgram(recorder), 0);
+
+    ASSERT_TRUE(stored.has_value());
+    const WinPosRecord saved = RecordFrom(*stored);
+    EXPECT_EQ(std::tie(saved.x, saved.y, saved.cx, saved.cy), std::make_tuple(50, 60, 700, 500));
+    EXPECT_EQ(saved.fReadOnly, 1u);
+    EXPECT_EQ(peersLeft, 0u);
+    EXPECT_TRUE(frameKept);
 }
 
 // Whatever the file holds, the program starts, runs and ends normally.

@@ -1,0 +1,66 @@
+#!/usr/bin/python3
+"""The session ending Parvane from outside: SIGTERM (logout, kill), SIGHUP
+(the terminal went away) and SIGINT (Ctrl+C) end it the normal way, with the
+window's place and the switches of the run in PRVN.INI and exit status 0;
+the X server going away neither hangs nor crashes it, and the settings are
+saved still."""
+
+import os
+import signal
+
+from parvane_desktop import Session, expect, expect_equal, fail, has_state, run, step, stored_record, wait_until
+
+MOVED_TO = (140, 100)
+
+
+def start_and_change(session, atspi, name):
+    """Parvane in a folder of its own, WordWrap switched on through the menu and the window moved."""
+    folder = session.new_folder(name)
+    parvane = session.start_parvane(cwd=folder, name=name)
+    window = session.main_window(parvane)
+    app = atspi.application(parvane.pid)
+    session.focus(window)
+    session.key("alt+s", "w")
+    wait_until(lambda: has_state(atspi.menu_item(app, "WordWrap"), "STATE_CHECKED"), 5,
+               "WordWrap after Alt+S, W", "checked")
+    session.xdotool("windowmove", window.id, *MOVED_TO)
+    wait_until(lambda: session.geometry(window)[:2] == MOVED_TO, 5, "the window after windowmove", MOVED_TO,
+               show=lambda: session.geometry(window))
+    return folder, parvane, window
+
+
+def expect_saved(folder, window_geometry, what):
+    record = stored_record(folder)
+    if record is None:
+        fail(f"{what}: PRVN.INI holds no 48-byte PRVN/WINPOS record; files: {sorted(os.listdir(folder))}")
+    expect_equal(f"{what}: WordWrap in the record", 1, record["fWordWrap"])
+    x, _, width, height = window_geometry
+    expect_equal(f"{what}: x, cx, cy in the record", (x, width, height), (record["x"], record["cx"], record["cy"]))
+
+
+def test():
+    with Session("test_session_end", window_manager=True) as session:
+        atspi = session.accessibility()
+
+        for name in ("SIGTERM", "SIGHUP", "SIGINT"):
+            with step(f"{name} ends it normally"):
+                folder, parvane, window = start_and_change(session, atspi, name.lower())
+                placed = session.geometry(window)
+                os.kill(parvane.pid, getattr(signal, name))
+                expect_equal(f"exit status after {name}", 0, parvane.wait_exit(10))
+                expect_saved(folder, placed, f"after {name}")
+
+        with step("the X server going away"):
+            folder, parvane, window = start_and_change(session, atspi, "x-server-gone")
+            placed = session.geometry(window)
+            session.screenshot("before-the-server-goes")
+            session.stop_x_server()
+            status = parvane.wait_exit(10)
+            expect(status is not None, "parvane after the X server went away", "it to end within 10 s",
+                   "it still running")
+            expect(status >= 0, "how parvane ended", "an exit status, not a signal", f"signal {-status}")
+            expect_saved(folder, placed, "after the X server went away")
+
+
+if __name__ == "__main__":
+    run(test)
