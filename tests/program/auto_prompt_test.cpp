@@ -451,6 +451,25 @@ TEST_F(AutoPrompt, WhatAnAppendLeavesInTheFile)
     }
 }
 
+TEST_F(AutoPrompt, ARelativeNameGoesToTheCurrentFolderWhichASaveChanges)
+{
+    fs::create_directories(folder / "saved");
+    StoreSwitches(true, false);
+    host.clipboardSetText("kept");
+    host.chooseMenuItem(IDM_SAVE);
+    host.chooseFile((folder / "saved" / "kept.txt").string());
+    host.chooseMenuItem(IDM_SAVE);  // opens in the folder of that save, which becomes the current one
+    host.cancelFileDialog();
+    TurnOnAutoPrompt();
+    host.clipboardSetText("appended");
+    AppendAs("relative.txt");
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_EQ(Contents(folder / "saved" / "relative.txt"), "appended\n\n");
+    EXPECT_FALSE(fs::exists(folder / "relative.txt"));
+}
+
 TEST_F(AutoPrompt, AFolderOrAFileAnotherProgramIsWritingCannotBeOpened)
 {
     fs::create_directories("a folder");
