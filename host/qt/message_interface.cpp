@@ -10,7 +10,7 @@ constexpr InterfaceMessage kMessages[] = {
     {"make-writable", "MakeWritable", 2005, "make the text writable (the Read Only switch stays)"},
     {"select-copy", "SelectCopy", 2006, "select the whole text and copy it to the clipboard"},
     {"clear-all", "ClearAll", 2007, "delete the whole text (the clipboard stays)"},
-    {"auto-prompt", "AutoPrompt", 2008, "open the Auto-Prompt dialog"},
+    {"auto-prompt", "AutoPrompt", 2008, "open the Auto-Prompt dialog (in Auto Prompt Mode)"},
 };
 
 }  // namespace

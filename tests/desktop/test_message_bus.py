@@ -17,6 +17,7 @@ PATH = "/org/parvane/Parvane"
 INTERFACE = "org.parvane.Parvane"
 METHODS = ["FocusPaste", "SaveToFile", "ClearSelection", "MakeWritable", "SelectCopy", "ClearAll", "AutoPrompt"]
 FILE_DIALOG = "File Save"
+AUTO_PROMPT = "Auto-Prompt"
 SEND_NAMES = ["focus-paste", "save-to-file", "clear-selection", "make-writable", "select-copy", "clear-all",
               "auto-prompt"]
 
@@ -182,6 +183,21 @@ def test():
             expect(session.find_window("About Parvane", pid=parvane.pid) is not None, "the About dialog",
                    "still open", "gone")
             session.screenshot("about-open-text-cleared")
+            session.click_accessible(atspi.find(app, "ROLE_PUSH_BUTTON", name="OK", showing=True),
+                                     session.find_window("About Parvane", pid=parvane.pid))
+            wait_gone(session, parvane, "About Parvane")
+
+        with step("auto-prompt opens the Auto-Prompt dialog while Auto Prompt Mode is on"):
+            expect_call(session, "AutoPrompt")  # mode off: nothing to prompt for
+            session.focus(window)
+            session.key("alt+s", "p")
+            wait_until(lambda: has_state(atspi.menu_item(app, "Auto Prompt Mode"), "STATE_CHECKED"), 5,
+                       "Auto Prompt Mode after Alt+S, P", "checked")
+            expect_equal("windows titled Auto-Prompt before the call", None,
+                         session.find_window(AUTO_PROMPT, pid=parvane.pid))
+            expect_call(session, "AutoPrompt")
+            wait_for_window(session, parvane, AUTO_PROMPT)
+            session.screenshot("auto-prompt")
 
         with step("every name --help lists is one --send takes"):
             status, out, err = session.run_parvane("--help")
