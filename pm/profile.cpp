@@ -24,8 +24,13 @@
 // under an unreadable [heading]) is skipped, and every other key is kept, so
 // garbage, binary junk or a file cut off in mid-line never stop the rest from
 // being read. When a key appears twice the later value counts. A write puts
-// back every key that could be read, in file order; skipped lines and comments
-// go then, and only then.
+// back every key, in file order; comments go then.
+//
+// Only a profile is ever written: a file holding a line that cannot be read is
+// some other file (a name that links to the user's notes, say) or one damaged
+// by hand, and replacing it would lose those lines. Nor is a read-only file
+// written. Either write returns FALSE and leaves the file alone, and the first
+// such write of a handle says so on stderr, as nobody else reports it.
 //
 // A handle holds only the file's absolute path, fixed at open with symbolic
 // links resolved (so a later change of the current directory does not move
@@ -48,14 +53,20 @@
 #include "pm/pm.h"
 #include "pm/profile_file.h"
 #include "pm/profile_format.h"
+#include "pm/warning.h"
 
 namespace {
+
+struct OpenProfile {
+    std::string path;
+    bool refusalReported = false;  // a write was refused and the user told so
+};
 
 // Open profiles by handle. Handles count up from 1 and are never reused, so a
 // closed handle stays dead; the values stay below the tagged handles of the
 // layer's other objects.
 struct ProfileTable {
-    std::map<HINI, std::string> paths;
+    std::map<HINI, OpenProfile> profiles;
     HINI next = 1;
 };
 
@@ -64,34 +75,48 @@ ProfileTable& Profiles() {
     return table;
 }
 
-const std::string* PathOf(HINI hini) {
-    const auto it = Profiles().paths.find(hini);
-    return it == Profiles().paths.end() ? nullptr : &it->second;
+OpenProfile* Find(HINI hini) {
+    const auto it = Profiles().profiles.find(hini);
+    return it == Profiles().profiles.end() ? nullptr : &it->second;
 }
 
-// The contents of the handle's file; false when the file is there but cannot
-// be read. A file removed since the open reads as an empty profile.
-bool Load(const std::string& path, pm::ProfileContents& contents) {
+enum class Loaded {
+    Profile,
+    NotAProfile,  // read leniently, never to be replaced
+    Unreadable,   // there, but cannot be read
+};
+
+// The contents of the handle's file. A file removed since the open reads as
+// an empty profile.
+Loaded Load(const std::string& path, pm::ProfileContents& contents) {
     std::string text;
     switch (pm::ReadWholeFile(path, text)) {
-    case pm::FileReadResult::Read:
-        contents = pm::ParseProfile(text);
-        return true;
+    case pm::FileReadResult::Read: {
+        pm::ParsedProfile parsed = pm::ParseProfile(text);
+        contents = std::move(parsed.contents);
+        return parsed.unreadableLines ? Loaded::NotAProfile : Loaded::Profile;
+    }
     case pm::FileReadResult::Missing:
         contents = {};
-        return true;
+        return Loaded::Profile;
     case pm::FileReadResult::Failed:
-        return false;
+        return Loaded::Unreadable;
     }
-    return false;
+    return Loaded::Unreadable;
 }
 
 // The stored value of app/key, or null when the handle, the names or the
 // file give none.
 const std::string* Lookup(HINI hini, PCSZ pszApp, PCSZ pszKey, pm::ProfileContents& contents) {
-    const std::string* path = PathOf(hini);
-    if (!path || !pszApp || !pszKey || !Load(*path, contents)) return nullptr;
+    const OpenProfile* profile = Find(hini);
+    if (!profile || !pszApp || !pszKey || Load(profile->path, contents) == Loaded::Unreadable) return nullptr;
     return contents.find(pszApp, pszKey);
+}
+
+void ReportRefusal(OpenProfile& profile, const char* why) {
+    if (profile.refusalReported) return;
+    profile.refusalReported = true;
+    pm::Warn(profile.path + " " + why + "; settings cannot be saved there");
 }
 
 }  // namespace
@@ -114,12 +139,12 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
 
     ProfileTable& table = Profiles();
     const HINI hini = table.next++;
-    table.paths.emplace(hini, std::move(path));
+    table.profiles.emplace(hini, OpenProfile{std::move(path)});
     return hini;
 }
 
 BOOL PrfCloseProfile(HINI hini) {
-    return Profiles().paths.erase(hini) ? TRUE : FALSE;
+    return Profiles().profiles.erase(hini) ? TRUE : FALSE;
 }
 
 // A missing key (or app, or handle) reports size 0 and FALSE.
@@ -153,20 +178,32 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, ULO
 // Stores cchDataLen bytes under app/key, keeping every other key. A null
 // pointer with size 0 deletes the key; a null key with a null pointer deletes
 // the whole application. A null handle (or a closed one) does nothing and
-// gives FALSE, as does any write that did not reach the disk.
+// gives FALSE, as does any write that did not reach the disk or was refused.
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen) {
-    const std::string* path = PathOf(hini);
-    if (!path || !pszApp) return FALSE;
+    OpenProfile* profile = Find(hini);
+    if (!profile || !pszApp) return FALSE;
     if (!pData && cchDataLen > 0) return FALSE;
     if (!pszKey && pData) return FALSE;
 
+    if (pm::IsReadOnlyFile(profile->path)) {
+        ReportRefusal(*profile, "is read-only");
+        return FALSE;
+    }
     pm::ProfileContents contents;
-    if (!Load(*path, contents)) return FALSE;
+    switch (Load(profile->path, contents)) {
+    case Loaded::Profile:
+        break;
+    case Loaded::NotAProfile:
+        ReportRefusal(*profile, "holds lines that are not a profile's");
+        return FALSE;
+    case Loaded::Unreadable:
+        return FALSE;
+    }
     if (!pszKey)
         contents.eraseApp(pszApp);
     else if (!pData)
         contents.erase(pszApp, pszKey);
     else
         contents.set(pszApp, pszKey, std::string(static_cast<const char*>(pData), cchDataLen));
-    return pm::ReplaceFile(*path, pm::FormatProfile(contents)) ? TRUE : FALSE;
+    return pm::ReplaceFile(profile->path, pm::FormatProfile(contents)) ? TRUE : FALSE;
 }

@@ -25,6 +25,11 @@ bool CreateFileIfMissing(const std::string& path, std::string_view text);
 // any failure the target is left as it was and the new file removed.
 bool ReplaceFile(const std::string& path, std::string_view text);
 
+// Whether an existing file is not ours to change: this process may not write
+// it, or nobody may (a process that ignores permissions still respects a file
+// made read-only). False when there is no such file.
+bool IsReadOnlyFile(const std::string& path);
+
 // The absolute path of an existing file, symbolic links resolved, so that it
 // names the same file after the current directory changes. Empty when there
 // is none.

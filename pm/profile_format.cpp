@@ -151,8 +151,8 @@ void ProfileContents::eraseApp(std::string_view app) {
     std::erase_if(apps_, [&](const App& a) { return a.name == app; });
 }
 
-ProfileContents ParseProfile(std::string_view text) {
-    ProfileContents contents;
+ParsedProfile ParseProfile(std::string_view text) {
+    ParsedProfile parsed;
     std::optional<std::string> app;  // none before the first readable [application]
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -164,15 +164,21 @@ ProfileContents ParseProfile(std::string_view text) {
             // Keys under an unreadable heading cannot be placed, so they go too.
             app = line.size() >= 2 && line.back() == ']' ? DecodeName(line.substr(1, line.size() - 2))
                                                          : std::nullopt;
+            if (!app) parsed.unreadableLines = true;
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (!app || equals == std::string_view::npos) continue;
-        std::optional<std::string> key = DecodeName(Trim(line.substr(0, equals)));
-        std::optional<std::string> value = DecodeValue(Trim(line.substr(equals + 1)));
-        if (key && value) contents.set(*app, *key, std::move(*value));
+        std::optional<std::string> key, value;
+        if (app && equals != std::string_view::npos) {
+            key = DecodeName(Trim(line.substr(0, equals)));
+            value = DecodeValue(Trim(line.substr(equals + 1)));
+        }
+        if (key && value)
+            parsed.contents.set(*app, *key, std::move(*value));
+        else
+            parsed.unreadableLines = true;
     }
-    return contents;
+    return parsed;
 }
 
 std::string FormatProfile(const ProfileContents& contents) {

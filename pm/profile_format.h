@@ -37,9 +37,16 @@ private:
     std::vector<App> apps_;
 };
 
+struct ParsedProfile {
+    ProfileContents contents;
+    // Some line could not be read: the text is not a profile (or not only
+    // one), and writing the contents back would lose those lines.
+    bool unreadableLines = false;
+};
+
 // Every readable key of the text; lines that cannot be read are left out.
 // Never fails, whatever the bytes.
-ProfileContents ParseProfile(std::string_view text);
+ParsedProfile ParseProfile(std::string_view text);
 
 // The file text for the contents; ParseProfile gives the same contents back.
 std::string FormatProfile(const ProfileContents& contents);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "pm/pm.h"
+#include "tests/unit/stderr_capture.h"
 
 namespace {
 
@@ -207,30 +208,31 @@ std::string Junk(std::size_t size, unsigned seed) {
     return junk;
 }
 
-TEST_F(ProfileTest, DamagedFilesAreReadLenientlyAndWrittenBackWithTheirReadableKeys) {
+TEST_F(ProfileTest, DamagedFilesAreReadLenientlyAndOnlyAWholeProfileIsWrittenBack) {
     struct Case {
         const char* what;
         std::string text;
         Keys readable;  // of application PRVN
+        bool profile;   // every line readable, so the file may be replaced
     };
     const std::vector<Case> cases = {
-        {"empty file", "", {}},
+        {"empty file", "", {}, true},
         {"plain garbage", "hello world\nthis is no key\n[PRVN]\nWINPOS=hex:0102\nstill no key\n",
-         {{"WINPOS", "\x01\x02"}}},
+         {{"WINPOS", "\x01\x02"}}, false},
         {"binary junk around a key", Junk(300, 7) + "\n[PRVN]\nWINPOS=hex:0102\n" + Junk(300, 8),
-         {{"WINPOS", "\x01\x02"}}},
+         {{"WINPOS", "\x01\x02"}}, false},
         {"cut off in a value", "[PRVN]\nWINPOS=hex:0102\nOTHER=hex:A",
-         {{"WINPOS", "\x01\x02"}, {"OTHER", std::nullopt}}},
-        {"cut off in a heading", "[PRVN]\nWINPOS=hex:0102\n[PR", {{"WINPOS", "\x01\x02"}}},
+         {{"WINPOS", "\x01\x02"}, {"OTHER", std::nullopt}}, false},
+        {"cut off in a heading", "[PRVN]\nWINPOS=hex:0102\n[PR", {{"WINPOS", "\x01\x02"}}, false},
         {"bad values and escapes", "[PRVN]\nK1=hex:zz\nK2=text\nK%G1=hex:01\nK3=HEX:0a0B\n",
-         {{"K1", std::nullopt}, {"K2", std::nullopt}, {"K%G1", std::nullopt}, {"K3", "\x0A\x0B"}}},
+         {{"K1", std::nullopt}, {"K2", std::nullopt}, {"K%G1", std::nullopt}, {"K3", "\x0A\x0B"}}, false},
         {"keys before any heading", "LOST=hex:01\n[PRVN]\nKEPT=hex:02\n",
-         {{"LOST", std::nullopt}, {"KEPT", "\x02"}}},
+         {{"LOST", std::nullopt}, {"KEPT", "\x02"}}, false},
         {"keys under an unreadable heading", "[PRVN]\nA=hex:01\n[BAD%ZZ]\nB=hex:02\n[PRVN]\nC=hex:03\n",
-         {{"A", "\x01"}, {"B", std::nullopt}, {"C", "\x03"}}},
+         {{"A", "\x01"}, {"B", std::nullopt}, {"C", "\x03"}}, false},
         {"CR LF, blanks and comments", "# note\r\n[PRVN]\r\n  WINPOS = hex:0102  \r\n; note\r\n",
-         {{"WINPOS", "\x01\x02"}}},
-        {"the later of two values", "[PRVN]\nK=hex:01\nK=hex:02\n", {{"K", "\x02"}}},
+         {{"WINPOS", "\x01\x02"}}, true},
+        {"the later of two values", "[PRVN]\nK=hex:01\nK=hex:02\n", {{"K", "\x02"}}, true},
     };
     const std::regex wellFormed(R"((#.*|\[[^\]]*\]|[^=]+=hex:([0-9A-F][0-9A-F])*|))");
     for (const Case& c : cases) {
@@ -242,14 +244,69 @@ TEST_F(ProfileTest, DamagedFilesAreReadLenientlyAndWrittenBackWithTheirReadableK
         for (const auto& [key, value] : c.readable) EXPECT_EQ(Query(hini, "PRVN", key), value) << key;
         EXPECT_EQ(ReadFile(file), c.text) << "reading changed the file";
 
-        ASSERT_TRUE(Write(hini, "PRVN", "NEW", "n"));
+        const StderrCapture stderrText;
+        const BOOL written = Write(hini, "PRVN", "NEW", "n");
+        EXPECT_EQ(Write(hini, "PRVN", "NEW", "n"), written);
         const HINI again = Open(file);
         for (const auto& [key, value] : c.readable) EXPECT_EQ(Query(again, "PRVN", key), value) << key;
-        EXPECT_EQ(Query(again, "PRVN", "NEW"), "n");
-        std::istringstream lines(ReadFile(file));
-        for (std::string line; std::getline(lines, line);)
-            EXPECT_TRUE(std::regex_match(line, wellFormed)) << "left in the file: " << line;
+        if (c.profile) {
+            EXPECT_TRUE(written);
+            EXPECT_EQ(Query(again, "PRVN", "NEW"), "n");
+            std::istringstream lines(ReadFile(file));
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_TRUE(std::regex_match(line, wellFormed)) << "left in the file: " << line;
+            EXPECT_EQ(stderrText.text(), "");
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(ReadFile(file), c.text) << "a file that is not a profile was replaced";
+            EXPECT_EQ(stderrText.linesWith(fs::canonical(file).string() + " holds lines that are not a profile's"), 1)
+                << stderrText.text();
+        }
         fs::remove(file);
+    }
+}
+
+TEST_F(ProfileTest, AFileThatIsNotOursToReplaceIsLeftAloneAndSaidSoOnce) {
+    const fs::path notes = dir_ / "notes.txt";
+    const fs::path profile = dir_ / "real.ini";
+    struct Case {
+        const char* what;
+        fs::path target;
+        std::string text;
+        fs::perms mode;
+        bool linked;  // PRVN.INI links to the target
+        const char* said;
+    };
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto readWrite = readOnly | fs::perms::owner_write;
+    const std::vector<Case> cases = {
+        {"a link to the user's notes", notes, "buy milk\ncall home\n", readWrite, true,
+         "holds lines that are not a profile's"},
+        {"a read-only profile", dir_ / "PRVN.INI", "[PRVN]\nWINPOS=hex:01\n", readOnly, false, "is read-only"},
+        {"a link to a read-only profile", profile, "[PRVN]\nWINPOS=hex:01\n", readOnly, true, "is read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path name = dir_ / "PRVN.INI";
+        WriteFile(c.target, c.text);
+        fs::permissions(c.target, c.mode);
+        if (c.linked) fs::create_symlink(c.target, name);
+        const HINI hini = Open(name);
+        ASSERT_NE(hini, NULLHANDLE);
+
+        const StderrCapture stderrText;
+        EXPECT_FALSE(Write(hini, "PRVN", "WINPOS", "new"));
+        EXPECT_FALSE(PrfWriteProfileData(hini, "PRVN", "WINPOS", nullptr, 0));
+        EXPECT_EQ(ReadFile(c.target), c.text);
+        EXPECT_EQ(fs::status(c.target).permissions(), c.mode);
+        EXPECT_EQ(fs::is_symlink(name), c.linked);
+        EXPECT_EQ(FilesIn(dir_).size(), c.linked ? 2u : 1u) << "a new file was left";
+        EXPECT_EQ(stderrText.linesWith(fs::canonical(c.target).string() + " " + c.said), 1) << stderrText.text();
+        EXPECT_EQ(stderrText.linesWith("cannot be saved"), 1) << stderrText.text();
+
+        fs::permissions(c.target, fs::perms::owner_all);
+        fs::remove(c.target);
+        fs::remove(name);
     }
 }
 
