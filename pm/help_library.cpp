@@ -1,8 +1,10 @@
 #include "pm/help_library.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
+
+#include "pm/file_read.h"
+#include "pm/warning.h"
 
 namespace pm {
 
@@ -76,11 +78,14 @@ std::optional<HelpLibrary> LoadHelpLibrary(const std::string& name, const std::v
     const bool isPath = name.find('/') != std::string::npos;
     const std::vector<std::string> here{""};
     for (const std::string& folder : isPath ? here : folders) {
-        std::ifstream file(folder.empty() ? name : folder + "/" + name, std::ios::binary);
-        if (!file) continue;
-        std::ostringstream content;
-        content << file.rdbuf();
-        if (std::optional<HelpLibrary> library = ParseHelpLibrary(content.str())) return library;
+        const std::string path = folder.empty() ? name : folder + "/" + name;
+        std::string text;
+        const FileReadResult read = ReadWholeFile(path, text, kMaxHelpLibraryBytes);
+        if (read == FileReadResult::TooLarge)
+            Warn(path + " is larger than " + std::to_string(kMaxHelpLibraryBytes / 1024) +
+                 " KiB, too large for a help library; not read");
+        if (read != FileReadResult::Read) continue;
+        if (std::optional<HelpLibrary> library = ParseHelpLibrary(text)) return library;
     }
     return std::nullopt;
 }

@@ -50,6 +50,7 @@
 #include <map>
 #include <string>
 
+#include "pm/file_read.h"
 #include "pm/pm.h"
 #include "pm/profile_file.h"
 #include "pm/profile_format.h"
@@ -100,6 +101,7 @@ Loaded Load(const std::string& path, pm::ProfileContents& contents) {
         contents = {};
         return Loaded::Profile;
     case pm::FileReadResult::Failed:
+    case pm::FileReadResult::TooLarge:
         return Loaded::Unreadable;
     }
     return Loaded::Unreadable;

@@ -59,28 +59,6 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-FileReadResult ReadWholeFile(const std::string& path, std::string& contents) {
-    contents.clear();
-    // Non-blocking, so that a pipe of that name cannot hang the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buffer[16384];
-    while (ok) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            ok = errno == EINTR;
-            continue;
-        }
-        contents.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    if (!ok) contents.clear();
-    return ok ? FileReadResult::Read : FileReadResult::Failed;
-}
-
 bool CreateFileIfMissing(const std::string& path, std::string_view text) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return errno == EEXIST && IsRegularFile(path);

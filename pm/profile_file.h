@@ -1,20 +1,12 @@
-// The file operations under the profile service: reading a profile file whole,
-// creating an empty one, and replacing one so that it is never seen half
-// written. POSIX only.
+// The file operations under the profile service besides reading
+// (pm/file_read.h): creating an empty profile file, and replacing one so that
+// it is never seen half written. POSIX only.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace pm {
-
-enum class FileReadResult {
-    Read,     // the file was read whole
-    Missing,  // nothing of that name
-    Failed,   // something there that is not a readable regular file
-};
-
-FileReadResult ReadWholeFile(const std::string& path, std::string& contents);
 
 // Creates the file with the given text unless something of that name exists;
 // true when the file exists as a regular file afterwards.

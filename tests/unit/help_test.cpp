@@ -8,6 +8,7 @@
 
 #include "pm/help_library.h"
 #include "tests/unit/layer_fixture.h"
+#include "tests/unit/stderr_capture.h"
 
 namespace {
 
@@ -174,6 +175,35 @@ TEST_F(HelpTest, TheFirstFolderWithAReadableLibraryWins) {
     const HWND help = CreateInstance(init);
     WinSendMsg(help, HM_HELP_CONTENTS, MPVOID, MPVOID);
     EXPECT_EQ(PanelsShown(), std::vector<USHORT>{7});
+}
+
+TEST_F(HelpTest, AFileTooLargeForALibraryIsPassedOverAndSaidSo) {
+    const std::string header = ".panel 5 Large\n";
+    const std::size_t cap = pm::kMaxHelpLibraryBytes;
+    WriteLibrary(folder / "at-cap", header + std::string(cap - header.size(), 'x'));
+    WriteLibrary(folder / "over", header + std::string(cap - header.size() + 1, 'x'));
+    WriteLibrary(folder / "huge", ".panel 6 Huge\n");
+    std::filesystem::resize_file(folder / "huge" / "PRVN.HLP", 200u << 20);  // one paragraph, sparse
+    WriteLibrary(folder / "small", ".panel 7 Small\nsmall\n");
+    struct Case {
+        const char* first;  // folder searched before "small"
+        USHORT shown;
+        int warnings;
+    };
+    for (const Case& c : {Case{"at-cap", 5, 0}, Case{"over", 7, 1}, Case{"huge", 7, 1}}) {
+        SCOPED_TRACE(c.first);
+        sim.helpShown.clear();
+        sim.helpFolders = {(folder / c.first).string(), (folder / "small").string()};
+        const StderrCapture stderrText;
+        HELPINIT init{};
+        const HWND help = CreateInstance(init);
+        EXPECT_EQ(init.ulReturnCode, 0u);
+        WinSendMsg(help, HM_HELP_CONTENTS, MPVOID, MPVOID);
+        EXPECT_EQ(PanelsShown(), std::vector<USHORT>{c.shown});
+        const std::string path = (folder / c.first / "PRVN.HLP").string();
+        EXPECT_EQ(stderrText.linesWith(path + " is larger than 512 KiB"), c.warnings) << stderrText.text();
+        WinDestroyHelpInstance(help);
+    }
 }
 
 TEST_F(HelpTest, AHelpTableNotInTheResourcesIsReported) {
