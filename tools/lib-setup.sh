@@ -10,6 +10,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb
 # What making the Debian package needs besides (dpkg-shlibdeps).
 PACKAGE_PACKAGES=(dpkg-dev)
 
+# The fuzz targets: clang and its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
 # What the tests need besides: a private X server per desktop test, X clients
 # that drive it, the accessibility stack, a window manager, a file manager to
 # drop on and the GTK platform theme (a dark desktop theme); the desktop's

@@ -1,13 +1,16 @@
 """Summary of a ctest run from its JUnit file: counts, failures, desktop tests.
 
-Exit status 1 when any test failed or could not run, or no desktop test ran:
-a missing part of the suite must not pass for a green run."""
+  lib-test-summary.py RESULTS.xml [--no-desktop]
+
+Exit status 1 when any test failed or could not run, or no desktop test ran
+(unless --no-desktop says the build has none): a missing part of the suite
+must not pass for a green run."""
 
 import sys
 import xml.etree.ElementTree as ElementTree
 
 
-def main(path):
+def main(path, expect_desktop=True):
     try:
         cases = ElementTree.parse(path).getroot().iter("testcase")
     except (OSError, ElementTree.ParseError) as error:
@@ -38,10 +41,13 @@ def main(path):
         if names:
             print(f"{title}:")
             print("\n".join(f"  {n}" for n in names))
-    if not desktop:
+    missing_desktop = expect_desktop and not desktop
+    if missing_desktop:
         print("no desktop test ran: the parvane target or tests/desktop is missing from the build")
-    return 1 if failed or not_run or not desktop or total == 0 else 0
+    return 1 if failed or not_run or missing_desktop or total == 0 else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    if len(sys.argv) not in (2, 3) or sys.argv[2:] not in ([], ["--no-desktop"]):
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1], expect_desktop="--no-desktop" not in sys.argv[2:]))
