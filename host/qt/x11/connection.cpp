@@ -63,6 +63,7 @@ bool X11Connection::initialise() {
         {&atoms_.compoundText, "COMPOUND_TEXT"},
         {&atoms_.atom, "ATOM"},
         {&atoms_.integer, "INTEGER"},
+        {&atoms_.passwordManagerHint, "x-kde-passwordManagerHint"},
         {&atoms_.transfer, "PARVANE_SELECTION"},
     };
     xcb_intern_atom_cookie_t cookies[std::size(names)];

@@ -25,6 +25,8 @@ struct X11Atoms {
     xcb_atom_t compoundText;
     xcb_atom_t atom;
     xcb_atom_t integer;
+    // A password manager offers it with the value "secret" beside a password.
+    xcb_atom_t passwordManagerHint;
     // The property our fetch windows receive converted data in.
     xcb_atom_t transfer;
 };

@@ -3,6 +3,7 @@
 #include "host/qt/x11/text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -50,9 +51,21 @@ std::uint64_t X11SelectionReader::begin(xcb_window_t owner, xcb_timestamp_t time
 void X11SelectionReader::request(Fetch& fetch) {
     const X11Atoms& atoms = connection_.atoms();
     const xcb_void_cookie_t cookie = xcb_convert_selection(
-        connection_.get(), fetch.window, atoms.clipboard, targets_[fetch.targetIndex], atoms.transfer, fetch.time);
+        connection_.get(), fetch.window, atoms.clipboard, targetOf(fetch), atoms.transfer, fetch.time);
     fetch.requestSequence = cookie.sequence;
     heardFrom(fetch);
+}
+
+xcb_atom_t X11SelectionReader::targetOf(const Fetch& fetch) const {
+    switch (fetch.step) {
+    case Fetch::Step::Text:
+        break;
+    case Fetch::Step::Targets:
+        return connection_.atoms().targets;
+    case Fetch::Step::Hint:
+        return connection_.atoms().passwordManagerHint;
+    }
+    return targets_[fetch.targetIndex];
 }
 
 void X11SelectionReader::heardFrom(Fetch& fetch) {
@@ -76,11 +89,15 @@ bool X11SelectionReader::handle(const xcb_selection_notify_event_t& event) {
     const std::optional<std::size_t> index = findByWindow(event.requestor);
     if (!index) return false;
     Fetch& fetch = fetches_[*index];
-    if (fetch.receivingIncr || event.target != targets_[fetch.targetIndex]) return true;
+    if (fetch.receivingIncr || event.target != targetOf(fetch)) return true;
 
     std::optional<X11Property> property;
     if (event.property != XCB_ATOM_NONE) {
         property = connection_.takeProperty(fetch.window, event.property, kWholeTextBytes + 1);
+    }
+    if (fetch.step != Fetch::Step::Text) {
+        markAnswered(*index, property);
+        return true;
     }
     if (property) {
         received(*index, *property);
@@ -107,7 +124,51 @@ void X11SelectionReader::received(std::size_t index, const X11Property& property
         heardFrom(fetch);
         return;
     }
-    finish(index, resultOf(fetch, property.type, property.format, property.bytes, property.totalBytes), true);
+    textReceived(index, resultOf(fetch, property.type, property.format, property.bytes, property.totalBytes));
+}
+
+// Whether the owner marks its text as a secret is asked after the text, so
+// that an owner serving a single request (xclip -loops 1) has given its text
+// before it goes; and the hint only of an owner that lists it among its
+// targets, as xclip would answer it with the whole text again.
+void X11SelectionReader::textReceived(std::size_t index, Result result) {
+    Fetch& fetch = fetches_[index];
+    if (result.outcome != Outcome::Text || fetch.ownerReplaced) {
+        finish(index, std::move(result), true);
+        return;
+    }
+    fetch.receivingIncr = false;
+    fetch.incrBytes = std::string();
+    fetch.step = Fetch::Step::Targets;
+    fetch.text = std::move(result);
+    request(fetch);
+}
+
+void X11SelectionReader::markAnswered(std::size_t index, const std::optional<X11Property>& property) {
+    Fetch& fetch = fetches_[index];
+    const X11Atoms& atoms = connection_.atoms();
+    const bool fromThisOwner = property && !fetch.reachedLaterOwner;
+    if (fetch.step == Fetch::Step::Targets && fromThisOwner && offersTarget(*property, atoms.passwordManagerHint)) {
+        fetch.step = Fetch::Step::Hint;
+        request(fetch);
+        return;
+    }
+    // Any other answer, a refusal above all, leaves the text an ordinary one.
+    fetch.text.secret =
+        fetch.step == Fetch::Step::Hint && fromThisOwner && property->format == 8 && property->bytes == "secret";
+    // An owner sending its answer by INCR would go on writing to the window.
+    const bool windowReusable = !property || property->type != atoms.incr;
+    finish(index, std::move(fetch.text), windowReusable);
+}
+
+bool X11SelectionReader::offersTarget(const X11Property& targets, xcb_atom_t target) const {
+    if (targets.type != connection_.atoms().atom || targets.format != 32) return false;
+    for (std::size_t at = 0; at + sizeof(xcb_atom_t) <= targets.bytes.size(); at += sizeof(xcb_atom_t)) {
+        xcb_atom_t offered = XCB_ATOM_NONE;
+        std::memcpy(&offered, targets.bytes.data() + at, sizeof offered);
+        if (offered == target) return true;
+    }
+    return false;
 }
 
 bool X11SelectionReader::handle(const xcb_property_notify_event_t& event) {
@@ -122,8 +183,8 @@ bool X11SelectionReader::handle(const xcb_property_notify_event_t& event) {
     std::optional<X11Property> chunk = connection_.takeProperty(fetch.window, event.atom, room);
     if (!chunk) return true;
     if (chunk->totalBytes == 0) {
-        finish(*index, resultOf(fetch, fetch.incrType, fetch.incrFormat, std::move(fetch.incrBytes), fetch.incrSeen),
-               true);
+        textReceived(*index, resultOf(fetch, fetch.incrType, fetch.incrFormat, std::move(fetch.incrBytes),
+                                      fetch.incrSeen));
         return true;
     }
     fetch.incrType = chunk->type;
@@ -150,6 +211,8 @@ void X11SelectionReader::ownerDestroyed(xcb_window_t window) {
 }
 
 X11SelectionReader::Result X11SelectionReader::unknownContent(const Fetch& fetch) {
+    // An owner that gave its text but not its hint gave an ordinary text.
+    if (fetch.step != Fetch::Step::Text) return fetch.text;
     // Having refused the first target, the owner had no text by that name at least.
     return {fetch.targetIndex == 0 ? Outcome::Unanswered : Outcome::NoText, {}};
 }
@@ -204,7 +267,8 @@ void X11SelectionReader::expire(Clock::time_point now) {
     for (const std::uint64_t id : expired) {
         const auto it = std::find_if(fetches_.begin(), fetches_.end(), [id](const Fetch& f) { return f.id == id; });
         if (it != fetches_.end()) {
-            finish(static_cast<std::size_t>(it - fetches_.begin()), {Outcome::TimedOut, {}}, false);
+            Result result = it->step != Fetch::Step::Text ? unknownContent(*it) : Result{Outcome::TimedOut, {}};
+            finish(static_cast<std::size_t>(it - fetches_.begin()), std::move(result), false);
         }
     }
 }

@@ -30,6 +30,9 @@ public:
         // only, at most kCutTextBytes, and bytesSeen how much we had read.
         bool cut = false;
         std::size_t bytesSeen = 0;
+        // The owner marked the text as a secret (a password manager's hint):
+        // it is for its owner to give out, never to be kept after it.
+        bool secret = false;
     };
     // A text up to this size is kept whole; of a longer one only the start
     // the viewer's text control can hold (64000 bytes) is kept, and the rest
@@ -86,13 +89,21 @@ private:
         std::uint8_t incrFormat = 0;
         std::string incrBytes;  // at most kWholeTextBytes + 1
         std::size_t incrSeen = 0;
+        // What is asked for: the text, then whether the owner marks it as a
+        // secret (its targets, then its hint).
+        enum class Step { Text, Targets, Hint } step = Step::Text;
+        Result text;
         Clock::time_point deadline;
     };
 
     void request(Fetch& fetch);
+    xcb_atom_t targetOf(const Fetch& fetch) const;
     // The owner sent something (or we asked): its silence is counted from now.
     void heardFrom(Fetch& fetch);
     void received(std::size_t index, const X11Property& property);
+    void textReceived(std::size_t index, Result result);
+    void markAnswered(std::size_t index, const std::optional<X11Property>& property);
+    bool offersTarget(const X11Property& targets, xcb_atom_t target) const;
     void finish(std::size_t index, Result result, bool windowReusable);
     // What we know of an owner that can no longer be asked.
     static Result unknownContent(const Fetch& fetch);

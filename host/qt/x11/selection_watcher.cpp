@@ -207,6 +207,9 @@ void X11SelectionWatcher::apply(const Change& change, bool superseded) {
                              change.result->bytesSeen, change.result->text.size());
                 // Not the whole text: it cannot stand for the owner once it is gone.
                 lastForeignUnknown_ = true;
+            } else if (change.result->secret) {
+                // A password goes with its owner: the clipboard is empty then.
+                lastForeignUnknown_ = true;
             } else {
                 lastForeignText_ = change.result->text;
             }

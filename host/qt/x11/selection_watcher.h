@@ -85,7 +85,8 @@ private:
     bool initialTold_ = false;
     // Who held the selection as of the last change applied, and what a
     // foreign owner held: its whole text, no text, or unknown (we never got
-    // to ask). A text we kept only the start of is no text to take over.
+    // to ask). A text we kept only the start of is no text to take over, nor
+    // is a text its owner marked secret.
     Owner lastOwner_ = Owner::None;
     std::optional<std::string> lastForeignText_;
     bool lastForeignUnknown_ = false;

@@ -4,9 +4,12 @@
 silent:                     take the selection, say so on stdout, and never
                             answer a request (it reads and ignores them, and
                             so ends with its display).
-serve TARGET SECONDS TEXT:  take the selection and offer TEXT as TARGET only
+serve TARGET SECONDS TEXT [HINT]:
+                            take the selection and offer TEXT as TARGET only
                             (Latin-1 for STRING, UTF-8 otherwise), refusing
-                            every other target; each answer SECONDS late.
+                            every other target; each answer SECONDS late. With
+                            HINT, a password manager's x-kde-passwordManagerHint
+                            target is offered too, with HINT as its value.
 clear:                      make the selection unowned (owner None) and exit.
 """
 import sys
@@ -33,6 +36,8 @@ if mode == 'serve':
     target = d.intern_atom(target_name)
     data = text.encode('latin-1' if target_name == 'STRING' else 'utf-8')
     targets = d.intern_atom('TARGETS')
+    hint_target = d.intern_atom('x-kde-passwordManagerHint')
+    hint = sys.argv[5].encode() if len(sys.argv) > 5 else None
 while True:
     e = d.next_event()
     if mode != 'serve' or e.type != X.SelectionRequest:
@@ -41,8 +46,10 @@ while True:
     prop = e.property or e.target
     if e.target == target:
         e.requestor.change_property(prop, target, 8, data)
+    elif e.target == hint_target and hint is not None:
+        e.requestor.change_property(prop, hint_target, 8, hint)
     elif e.target == targets:
-        e.requestor.change_property(prop, Xatom.ATOM, 32, [targets, target])
+        e.requestor.change_property(prop, Xatom.ATOM, 32, [targets, target] + ([hint_target] if hint else []))
     else:
         prop = X.NONE
     e.requestor.send_event(event.SelectionNotify(

@@ -167,6 +167,40 @@ TEST_F(X11ClipboardTest, AnOwnerThatExitsLeavesItsTextOnTheClipboard) {
     EXPECT_EQ(session.xclipGet(), std::nullopt);
 }
 
+TEST_F(X11ClipboardTest, ATextMarkedSecretGoesWithItsOwner) {
+    auto clipboard = startClipboard();
+    struct Case {
+        const char* name;
+        std::string hint;  // a password manager's x-kde-passwordManagerHint
+        bool kept;
+    };
+    const Case cases[] = {
+        {"marked secret", "secret", false},
+        {"another hint", "public", true},
+        {"no hint", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("password ") + c.name;
+        const std::size_t before = reports.size();
+        ASSERT_TRUE(session.startServingOwner("UTF8_STRING", text, 0ms, c.hint));
+        ASSERT_TRUE(waitForReports(before + 1));
+        EXPECT_EQ(reports.back(), Text(text)) << "shown while its owner offers it";
+
+        ASSERT_TRUE(session.stopLastOwner());
+        if (c.kept) {
+            spinFor(300ms);
+            EXPECT_EQ(reports.size(), before + 1) << "an exiting owner is no change";
+            EXPECT_EQ(session.xclipGet(), Text(text)) << "we serve it now";
+        } else {
+            ASSERT_TRUE(waitForReports(before + 2));
+            EXPECT_EQ(reports.back(), std::nullopt) << "the clipboard is empty now";
+            EXPECT_EQ(clipboard->current(), std::nullopt);
+            EXPECT_EQ(session.xclipGet(), std::nullopt) << "nobody serves the secret";
+        }
+    }
+}
+
 TEST_F(X11ClipboardTest, TwoHundredRapidChangesAllArriveInOrder) {
     auto clipboard = startClipboard();
     std::vector<Text> expected;

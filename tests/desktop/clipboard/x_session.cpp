@@ -264,8 +264,18 @@ bool XSession::killXclipOwner() {
 bool XSession::startSilentOwner() { return startOwner({"silent"}); }
 
 bool XSession::startServingOwner(const std::string& target, const std::string& text,
-                                 std::chrono::milliseconds delay) {
-    return startOwner({"serve", target, std::to_string(static_cast<double>(delay.count()) / 1000.0), text});
+                                 std::chrono::milliseconds delay, const std::string& passwordManagerHint) {
+    std::vector<std::string> arguments = {"serve", target, std::to_string(static_cast<double>(delay.count()) / 1000.0),
+                                          text};
+    if (!passwordManagerHint.empty()) arguments.push_back(passwordManagerHint);
+    return startOwner(arguments);
+}
+
+bool XSession::stopLastOwner() {
+    if (owners_.empty()) return false;
+    stopChild(owners_.back());
+    owners_.pop_back();
+    return true;
 }
 
 bool XSession::startOwner(const std::vector<std::string>& arguments) {

@@ -32,11 +32,15 @@ public:
 
     // python3-xlib clients (selection_owner.py): one that takes the selection
     // and never answers; one that offers `text` as `target` only, each answer
-    // `delay` late; one that sets the owner to None and exits.
+    // `delay` late, and, given a password manager's hint, that hint too; one
+    // that sets the owner to None and exits.
     bool startSilentOwner();
     bool startServingOwner(const std::string& target, const std::string& text,
-                           std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+                           std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+                           const std::string& passwordManagerHint = "");
     bool clearSelection();
+    // Ends the python client started last, as if it exited.
+    bool stopLastOwner();
 
 private:
     struct Result {
