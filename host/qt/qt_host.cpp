@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "host/qt/drag_source.h"
+#include "host/qt/frame_pacer.h"
 #include "host/qt/help_window.h"
 #include "host/qt/host_modal.h"
 #include "host/qt/input_sink.h"
@@ -106,6 +107,8 @@ public:
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
         wakeTarget_ = std::make_unique<WakeTarget>(*this);
+        framePacer_ = std::make_unique<FramePacer>();
+        app_->installEventFilter(framePacer_.get());
         QObject::connect(app_.get(), &QApplication::focusChanged, app_.get(),
                          [](QWidget*, QWidget* now) { ReportFocus(now); });
         QObject::connect(app_.get(), &QGuiApplication::saveStateRequest, app_.get(),
@@ -123,6 +126,7 @@ public:
         help_.reset();
         wakeTarget_.reset();
         DeleteRemainingWindows();
+        framePacer_.reset();
         app_.reset();
         wakePending_ = false;
         menuBarHeight_.reset();
@@ -281,6 +285,7 @@ private:
     char** argv_;
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<WakeTarget> wakeTarget_;
+    std::unique_ptr<FramePacer> framePacer_;
     std::unique_ptr<X11Clipboard> clipboard_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<MessageBus> bus_;
