@@ -48,7 +48,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 class Desktop:
     """A private Xvfb with its own HOME and XDG_RUNTIME_DIR."""
 
-    def __init__(self):
+    def __init__(self, xvfb_args=()):
         self.root = tempfile.mkdtemp(prefix='clipboard-bench-')
         home = os.path.join(self.root, 'home')
         runtime = os.path.join(self.root, 'runtime')
@@ -56,7 +56,7 @@ class Desktop:
         os.mkdir(runtime, 0o700)
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '640x480x24', '-nolisten', 'tcp', '-noreset'],
+            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '640x480x24', '-nolisten', 'tcp', '-noreset', *xvfb_args],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b''

@@ -1,0 +1,57 @@
+// The plain Qt clipboard watcher Parvane is measured against: QClipboard's
+// change signal, its text(), and a QPlainTextEdit showing the latest text,
+// nothing more. It speaks bench.py's protocol (see clipboard_probe.cpp):
+//
+//   ready                          once it watches the clipboard
+//   capture <ns> <text>            a change and its text ("-" for none)
+//
+// Its window is 400x300 like the one parvane_capture.py gives Parvane.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string escaped(const QString& text) {
+    std::string out;
+    for (const char c : text.toStdString()) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+long long monotonicNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QPlainTextEdit edit;
+    edit.setWindowTitle(QStringLiteral("Qt clipboard watcher"));
+    edit.setReadOnly(true);
+    edit.resize(400, 300);
+    edit.setPlainText(clipboard->text());
+    QObject::connect(clipboard, &QClipboard::dataChanged, &edit, [&] {
+        const QString text = clipboard->text();
+        const long long now = monotonicNanoseconds();
+        std::printf("capture %lld %s\n", now, text.isNull() ? "-" : escaped(text).c_str());
+        std::fflush(stdout);
+        edit.setPlainText(text);
+    });
+    edit.show();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return application.exec();
+}
