@@ -6,7 +6,8 @@
   - The layer (pm/) includes neither a host nor the program, and no Qt.
   - Nothing outside host/qt/ (and its tests, tests/qt/) includes a Qt GUI or
     Widgets header; Qt Core alone may serve tests and benchmarks of the X11
-    clipboard.
+    clipboard. The one exception is the plain Qt watcher the clipboard
+    benchmark compares Parvane with.
 
 Usage: check-floors.py SOURCE_DIR [--gui-headers DIR]...
   DIR is a Qt module's header folder (QtGui, QtWidgets); its file names are
@@ -26,6 +27,8 @@ PROGRAM_EXCEPTIONS = {"app/main.cpp"}
 # What the layer offers the program: its API and the form of the program's resources.
 LAYER_PUBLIC = {"pm/pm.h", "pm/resource.h"}
 QT_FOLDERS = ("host/qt/", "tests/qt/")
+# A plain Qt clipboard watcher the benchmarks compare Parvane with; no part of Parvane.
+QT_EXCEPTIONS = {"bench/clipboard/qt_watcher.cpp"}
 SKIPPED_FOLDERS = {".git", "build"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc", ".cxx", ".inl")
 GUI_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport", "QtSvgWidgets")
@@ -110,7 +113,7 @@ def faults(root, gui_names):
     for relative, path in sources(root):
         program = in_folders(relative, PROGRAM_FOLDERS) and relative not in PROGRAM_EXCEPTIONS
         layer = in_folders(relative, ("pm",))
-        qt_allowed = in_folders(relative, QT_FOLDERS)
+        qt_allowed = in_folders(relative, QT_FOLDERS) or relative in QT_EXCEPTIONS
         for number, _, header in includes(path):
             fault = None
             if program:
