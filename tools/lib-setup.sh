@@ -5,7 +5,7 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What configuring and building needs (GoogleTest too: the test tree is part
 # of every configuration).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-xfixes0-dev libgtest-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-xfixes0-dev libfontconfig-dev libgtest-dev)
 
 # What making the Debian package needs besides (dpkg-shlibdeps).
 PACKAGE_PACKAGES=(dpkg-dev)

@@ -13,6 +13,7 @@
 #include <QSessionManager>
 #include <QStyle>
 
+#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/qt/drag_source.h"
@@ -104,6 +106,9 @@ public:
         QCoreApplication::setApplicationName(QStringLiteral("Parvane"));
         QGuiApplication::setDesktopFileName(QStringLiteral("org.parvane.Parvane"));
         beginClipboard();
+        // Reading the font configuration is the longest part of the first
+        // text measurement; it runs while the application is being built.
+        std::thread([] { FcInit(); }).detach();
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
         wakeTarget_ = std::make_unique<WakeTarget>(*this);
