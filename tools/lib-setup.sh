@@ -4,8 +4,10 @@
 REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What configuring and building needs (GoogleTest too: the test tree is part
-# of every configuration).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-xfixes0-dev libfontconfig-dev libgtest-dev)
+# of every configuration; wayland-scanner and the Wayland client library for
+# the Wayland clipboard).
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-xfixes0-dev libfontconfig-dev libgtest-dev
+                libwayland-dev libwayland-bin)
 
 # What making the Debian package needs besides (dpkg-shlibdeps).
 PACKAGE_PACKAGES=(dpkg-dev)
@@ -16,10 +18,11 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the tests need besides: a private X server per desktop test, X clients
 # that drive it, the accessibility stack, a window manager, a file manager to
 # drop on and the GTK platform theme (a dark desktop theme); the desktop's
-# validators for the installed files and the art's renderer.
+# validators for the installed files and the art's renderer; a Wayland
+# compositor with XWayland, a native Wayland window and native clipboard tools.
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
                python3 python3-pyatspi python3-xlib openbox pcmanfm qt6-gtk-platformtheme appstream
-               desktop-file-utils librsvg2-bin "${PACKAGE_PACKAGES[@]}")
+               desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard "${PACKAGE_PACKAGES[@]}")
 
 say() { printf '\n== %s\n' "$*"; }
 

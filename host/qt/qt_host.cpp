@@ -37,6 +37,7 @@
 #include "host/qt/peer_factory.h"
 #include "host/qt/session_end.h"
 #include "host/qt/tone.h"
+#include "host/qt/wayland/clipboard.h"
 #include "host/qt/window_manager.h"
 #include "host/qt/x11/clipboard.h"
 
@@ -128,6 +129,7 @@ public:
         bus_.reset();
         busOffered_ = false;
         clipboard_.reset();
+        waylandClipboard_.reset();
         help_.reset();
         wakeTarget_.reset();
         DeleteRemainingWindows();
@@ -201,6 +203,7 @@ public:
     void beep(ULONG hertz, ULONG milliseconds) override { PlayTone(hertz, milliseconds); }
 
     void publishClipboard(const std::optional<std::string>& text) override {
+        if (waylandClipboard_) waylandClipboard_->publish(text);
         if (clipboard_) clipboard_->publish(text);
     }
 
@@ -263,27 +266,55 @@ private:
         for (const QPointer<QWidget>& w : windows) delete w.data();
     }
 
-    // The owner answers while the application is being built.
+    // The watcher connects and asks for what is on the clipboard while the
+    // application is being built. In a Wayland session that is the
+    // compositor's clipboard-manager protocol where it offers one; otherwise
+    // the X11 clipboard (XWayland's, there), which a compositor may fill only
+    // while an X11 window has the focus.
     void beginClipboard() {
+        if (WaylandSession()) {
+            waylandClipboard_ = std::make_unique<WaylandClipboard>(ReportClipboardChange);
+            if (waylandClipboard_->begin()) return;
+            waylandClipboard_.reset();
+        }
         const char* platform = std::getenv("QT_QPA_PLATFORM");
-        if (!platform || std::strncmp(platform, "xcb", 3) != 0) return;
-        clipboard_ = std::make_unique<X11Clipboard>(
-            [](const std::optional<std::string>& text) { pm::input::ClipboardChanged(text); });
+        if (platform && std::strncmp(platform, "xcb", 3) == 0) beginX11Clipboard();
+    }
+
+    void beginX11Clipboard() {
+        clipboard_ = std::make_unique<X11Clipboard>(ReportClipboardChange);
         clipboard_->begin();
     }
 
     void startClipboard() {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            clipboard_.reset();
+        // What is on the clipboard already is the layer's starting point, not a change.
+        if (waylandClipboard_ && waylandClipboard_->start()) {
+            pm::input::ClipboardChanged(waylandClipboard_->current());
             return;
         }
-        if (!clipboard_) beginClipboard();
-        if (!clipboard_) return;
-        // What is on the clipboard already is the layer's starting point, not a change.
-        if (clipboard_->start())
-            pm::input::ClipboardChanged(clipboard_->current());
-        else
+        waylandClipboard_.reset();
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            if (!clipboard_) beginX11Clipboard();
+            if (clipboard_->start())
+                pm::input::ClipboardChanged(clipboard_->current());
+            else
+                clipboard_.reset();
+        } else {
             clipboard_.reset();
+        }
+        if (WaylandSession() && !clipboard_) {
+            std::fprintf(stderr,
+                         "parvane: this Wayland session offers no clipboard to watch (the compositor has no "
+                         "data-control protocol and there is no X11 clipboard): clipboard changes are not "
+                         "captured\n");
+        }
+    }
+
+    static void ReportClipboardChange(const std::optional<std::string>& text) { pm::input::ClipboardChanged(text); }
+
+    static bool WaylandSession() {
+        const char* display = std::getenv("WAYLAND_DISPLAY");
+        return display && *display;
     }
 
     int& argc_;
@@ -292,6 +323,7 @@ private:
     std::unique_ptr<WakeTarget> wakeTarget_;
     std::unique_ptr<FramePacer> framePacer_;
     std::unique_ptr<X11Clipboard> clipboard_;
+    std::unique_ptr<WaylandClipboard> waylandClipboard_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<MessageBus> bus_;
     bool busOffered_ = false;
