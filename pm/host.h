@@ -73,8 +73,9 @@ struct PeerSpec {
 class WindowPeer {
 public:
     virtual ~WindowPeer() = default;
-    // Layer pixels relative to the parent's lower-left corner; the host flips
-    // y with the parent's height.
+    // Layer pixels (the screen's own, at any scale factor of the toolkit)
+    // relative to the parent's lower-left corner; the host flips y with the
+    // parent's height.
     virtual void place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) = 0;
     virtual void setVisible(bool visible) = 0;
     virtual void setEnabled(bool enabled) = 0;
@@ -172,6 +173,7 @@ public:
     virtual void waitForInput() = 0;
     virtual void wake() = 0;
 
+    // In the screen's own pixels, as every size and position the layer keeps.
     virtual SIZEL screenSize() = 0;
     // SV_CXSIZEBORDER, SV_CYSIZEBORDER, SV_CXDLGFRAME, SV_CYDLGFRAME,
     // SV_CYTITLEBAR, SV_CYMENU, SV_CXICON, SV_CYICON; 0 for anything unknown.

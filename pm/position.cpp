@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "pm/focus.h"
+#include "pm/frame.h"
 #include "pm/host.h"
+#include "pm/sysvalues.h"
 #include "pm/window.h"
 #include "pm/window_tree.h"
 
@@ -33,6 +35,35 @@ Geometry Bounded(Geometry g) {
     g.cx = std::clamp(g.cx, LONG{0}, kCoordMax);
     g.cy = std::clamp(g.cy, LONG{0}, kCoordMax);
     return g;
+}
+
+// A top-level frame the user can see and take hold of, whatever the program
+// asks: at least as big as a user could size it (four icons wide, two high),
+// and its top edge, where the title bar is, on the screen with a piece of it
+// wide enough to grab. A frame out of reach comes back just onto the screen;
+// one within reach stays where it was put.
+Geometry Reachable(Geometry g, LONG titleBarAbove) {
+    const SIZEL screen = CurrentHost().screenSize();
+    if (screen.cx <= 0 || screen.cy <= 0) return g;
+    const LONG minCx = 4 * WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
+    const LONG minCy = 2 * WinQuerySysValue(HWND_DESKTOP, SV_CYICON);
+    g.cx = std::max(g.cx, minCx);
+    g.cy = std::max(g.cy, minCy);
+    if (g.x + g.cx < minCx || g.x > screen.cx - minCx) g.x = std::max<LONG>(0, std::min(g.x, screen.cx - g.cx));
+    const LONG top = g.y + g.cy;
+    const LONG highest = screen.cy - titleBarAbove;
+    if (top > highest) g.y = highest - g.cy;
+    if (top < minCy) g.y = std::min<LONG>(0, highest - g.cy);
+    return g;
+}
+
+bool IsTopLevelFrame(const Window& w) {
+    return w.parent == HWND_DESKTOP && FrameDataOf(w.hwnd) != nullptr;
+}
+
+LONG TitleBarAbove(const Window& w) {
+    const FrameData* data = FrameDataOf(w.hwnd);
+    return data && (data->flags & FCF_TITLEBAR) ? TitleBarAboveFrames() : 0;
 }
 
 // The desktop is the screen.
@@ -155,7 +186,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         normal.cx = cx;
         normal.cy = cy;
     }
-    Enter(hwnd, state, Bounded(normal), true);
+    normal = Bounded(normal);
+    if ((fl & (SWP_MOVE | SWP_SIZE)) && IsTopLevelFrame(*w)) normal = Reachable(normal, TitleBarAbove(*w));
+    Enter(hwnd, state, normal, true);
 
     if (fl & SWP_SHOW) WinShowWindow(hwnd, TRUE);
     if (fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);

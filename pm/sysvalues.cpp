@@ -37,6 +37,10 @@ void ResetTaskPositions() {
     g_taskPosition.reset();
 }
 
+LONG TitleBarAboveFrames() {
+    return WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) > 0 ? 0 : kFallbackTitleBar;
+}
+
 }  // namespace pm
 
 using namespace pm;

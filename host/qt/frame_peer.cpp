@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <qdrawutil.h>
 
+#include "host/qt/screen_pixels.h"
+
 namespace {
 
 bool HasDialogBorder(const pm::PeerSpec& peerSpec) {
@@ -110,7 +112,7 @@ FramePeer::FramePeer(const pm::PeerSpec& peerSpec, QWidget* parent, QWidget* own
       topLevel_(peerSpec.topLevel),
       resizable_((peerSpec.frameFlags & FCF_SIZEBORDER) != 0),
       owner_(owner),
-      parentHeight_(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 0) {
+      parentHeight_(QGuiApplication::primaryScreen() ? ToLayerSize(QGuiApplication::primaryScreen()->size()).cy : 0) {
     QWidget* w = widget();
     if (topLevel_) w->setWindowFlags(WindowFlagsOf(peerSpec));
     // The frame's colours are those of the labels and check boxes drawn on it.
@@ -134,10 +136,10 @@ void FramePeer::place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) {
         return;
     }
     parentHeight_ = parentHeight;
-    known_ = QRect(x, y, cx, cy);
+    known_ = ToQtRect(x, y, cx, cy, parentHeight);
     placing_ = true;  // the steps on the way (a new fixed size before the move) are no user's doing
-    if (!resizable_) w->setFixedSize(cx, cy);
-    w->setGeometry(x, parentHeight - (y + cy), cx, cy);
+    if (!resizable_) w->setFixedSize(known_.size());
+    w->setGeometry(known_);
     placing_ = false;
 }
 
@@ -179,11 +181,11 @@ void FramePeer::setIcon(const pm::Image& icon) {
 void FramePeer::nativeGeometryChanged() {
     const QWidget* w = widget();
     if (!w || !topLevel_ || placing_) return;
-    const QRect g = w->geometry();
-    const QRect now(g.x(), parentHeight_ - (g.y() + g.height()), g.width(), g.height());
+    const QRect now = w->geometry();
     if (now == known_) return;
     known_ = now;
-    input().framePlaced(hwnd(), now.x(), now.y(), now.width(), now.height());
+    const LayerRect placed = ToLayerRect(now, parentHeight_);
+    input().framePlaced(hwnd(), placed.x, placed.y, placed.cx, placed.cy);
 }
 
 void FramePeer::nativeStateChanged() {

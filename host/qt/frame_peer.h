@@ -34,7 +34,7 @@ private:
     bool topLevel_;
     bool resizable_;
     QPointer<QWidget> owner_;
-    // What the layer believes: its last placement or our last report.
+    // What the layer believes, in Qt's pixels: its last placement or our last report.
     QRect known_;
     ULONG knownState_ = 0;
     LONG parentHeight_;

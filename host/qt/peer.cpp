@@ -1,5 +1,7 @@
 #include "host/qt/peer.h"
 
+#include "host/qt/screen_pixels.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QMetaObject>
@@ -20,7 +22,7 @@ QtPeer::~QtPeer() {
 }
 
 void QtPeer::place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) {
-    if (widget_) widget_->setGeometry(x, parentHeight - (y + cy), cx, cy);
+    if (widget_) widget_->setGeometry(ToQtRect(x, y, cx, cy, parentHeight));
 }
 
 void QtPeer::setVisible(bool visible) {

@@ -42,7 +42,7 @@ QPushButton* PushButtonPeer::button() const {
 void PushButtonPeer::place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) {
     QtPeer::place(x, y, cx, cy, parentHeight);
     // The picture fills the button, never stretched beyond its own size.
-    if (showsBitmap_ && button()) button()->setIconSize(QSize(cx - kBitmapMargin, cy - kBitmapMargin));
+    if (showsBitmap_ && button()) button()->setIconSize(button()->size() - QSize(kBitmapMargin, kBitmapMargin));
 }
 
 void PushButtonPeer::setText(const std::string& text) {

@@ -35,6 +35,7 @@
 #include "host/qt/modal_parts.h"
 #include "host/qt/peer.h"
 #include "host/qt/peer_factory.h"
+#include "host/qt/screen_pixels.h"
 #include "host/qt/session_end.h"
 #include "host/qt/tone.h"
 #include "host/qt/wayland/clipboard.h"
@@ -73,7 +74,7 @@ bool ChoosePlatform() {
 }
 
 // A menu bar's height with this style and font.
-LONG MenuBarHeight() {
+int MenuBarHeight() {
     QMenuBar bar;
     bar.setNativeMenuBar(false);
     bar.addMenu(QStringLiteral("&Options"));
@@ -173,8 +174,7 @@ public:
     SIZEL screenSize() override {
         const QScreen* screen = app_ ? QGuiApplication::primaryScreen() : nullptr;
         if (!screen) return SIZEL{0, 0};
-        const QRect area = screen->geometry();
-        return SIZEL{area.width(), area.height()};
+        return ToLayerSize(screen->size());
     }
 
     LONG systemValue(LONG index) override {
@@ -183,17 +183,17 @@ public:
         case SV_CXSCREEN: return screenSize().cx;
         case SV_CYSCREEN: return screenSize().cy;
         case SV_CYMENU:
-            if (!menuBarHeight_) menuBarHeight_ = MenuBarHeight();
+            if (!menuBarHeight_) menuBarHeight_ = ToLayerPixels(MenuBarHeight());
             return *menuBarHeight_;
         case SV_CXICON:
-        case SV_CYICON: return QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
+        case SV_CYICON: return ToLayerPixels(QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize));
         default: return 0;  // borders and title bars are the window manager's
         }
     }
 
     SIZEL dialogCharSize() override {
         const QFontMetrics metrics(QApplication::font());
-        return SIZEL{metrics.averageCharWidth(), metrics.height()};
+        return ToLayerSize(QSize(metrics.averageCharWidth(), metrics.height()));
     }
 
     void alarm(ULONG) override {

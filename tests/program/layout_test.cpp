@@ -253,9 +253,11 @@ TEST_F(Layout, ZeroWidthOrHeightLeavesTheChildrenAlone)
     SizeFrame(600, 450);
     g_requests.clear();
 
-    SizeFrame(0, 450);
-    SizeFrame(600, 0);
-    SizeFrame(0, 0);
+    // The program cannot size a frame below what a user could reach, but a
+    // window manager may report any size.
+    sim.doPlaceFrame(frame, 0, 0, 0, 450);
+    sim.doPlaceFrame(frame, 0, 0, 600, 0);
+    sim.doPlaceFrame(frame, 0, 0, 0, 0);
     EXPECT_TRUE(g_requests[kPlain].empty());
     EXPECT_EQ(Child(kPlain), (Placement{15, 30, 570, 390}));
 

@@ -288,6 +288,43 @@ TEST_F(Settings, ALostDisplaySavesWhatTheWindowsStillKnow)
     EXPECT_TRUE(frameKept);
 }
 
+// A stored size of 0 or less, or a place far off the screen, is applied as
+// the record says, but the window stays big enough to see and its top edge
+// comes back onto the screen; the next save writes where it really was.
+TEST_F(Settings, AStoredRecordOutOfReachStillShowsTheWindowAndIsRepairedByTheNextSave)
+{
+    struct Case {
+        const char* what;
+        LONG x, y, cx, cy;
+        LONG wantX, wantY, wantCx, wantCy;
+    };
+    const Case cases[] = {
+        {"no size", 200, 150, 0, 0, 200, 150, 128, 64},
+        {"a negative size", 200, 150, -40, -1, 200, 150, 128, 64},
+        {"far off to the left and above", -5000, 9000, 400, 300, 0, 768 - 300, 400, 300},
+        {"far off to the right and below", 9000, -9000, 400, 300, 1024 - 400, 0, 400, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProgramState();
+        StoreRecord(WinPosRecord{c.x, c.y, c.cx, c.cy, 0, 0, 0, 0, 0, 1, 0, 0});
+        sim::SimHost desktop;
+        SWP shown{};
+        bool visible = false;
+        desktop.then([&] {
+            shown = PositionOf(Frame());
+            visible = WinIsWindowVisible(Frame()) != FALSE;
+        });
+
+        EXPECT_EQ(RunProgram(desktop), 0);
+
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(std::tie(shown.x, shown.y, shown.cx, shown.cy), std::tie(c.wantX, c.wantY, c.wantCx, c.wantCy));
+        const WinPosRecord saved = RecordFrom(*StoredValue());
+        EXPECT_EQ(std::tie(saved.x, saved.y, saved.cx, saved.cy), std::tie(c.wantX, c.wantY, c.wantCx, c.wantCy));
+    }
+}
+
 // Whatever the file holds, the program starts, runs and ends normally.
 TEST_F(Settings, DamagedProfilesNeverStopTheProgram)
 {

@@ -260,8 +260,12 @@ TEST_F(PositionTest, ZOrderFollowsInsertBehind) {
 
 namespace {
 
+// Any window, here a frame inside another one (a top-level frame is also kept
+// within reach, below).
 TEST_F(PositionTest, GeometryStaysInsideTheCoordinateSpace) {
-    const HWND frame = CreateFrame(FCF_TITLEBAR | FCF_SIZEBORDER, 1, 0);
+    const HWND outer = CreateFrame(0, 1, 0);
+    FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SIZEBORDER, 0, 2};
+    const HWND frame = WinCreateWindow(outer, WC_FRAME, "Inner", 0, 0, 0, 0, 0, outer, HWND_TOP, 2, &fcd, nullptr);
     const HWND client = CreateChild(frame, FID_CLIENT);
     struct Case { LONG x, y, cx, cy; LONG wantX, wantY, wantCx, wantCy; };
     const Case cases[] = {
@@ -275,6 +279,62 @@ TEST_F(PositionTest, GeometryStaysInsideTheCoordinateSpace) {
         EXPECT_GE(PosOf(client).cx, 0);
         EXPECT_GE(PosOf(client).cy, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the program asks (a damaged stored record), a top-level frame stays
+// big enough to see and take hold of, four icons by two (128 x 64 here), and
+// one out of reach comes back just onto the 1024 x 768 screen with its top
+// edge; one within reach, even partly off the screen, stays where it was put.
+TEST_F(PositionTest, ATopLevelFrameIsKeptWithinTheUsersReach) {
+    const HWND frame = CreateFrame(FCF_TITLEBAR | FCF_SIZEBORDER, 1, WS_VISIBLE);
+    struct Case {
+        const char* what;
+        LONG x, y, cx, cy;
+        LONG wantX, wantY, wantCx, wantCy;
+    };
+    const Case cases[] = {
+        {"no size", 200, 150, 0, 0, 200, 150, 128, 64},
+        {"a negative size", 200, 150, -5, -7, 200, 150, 128, 64},
+        {"far right", 5000, 100, 300, 200, 724, 100, 300, 200},
+        {"far left", -5000, 100, 300, 200, 0, 100, 300, 200},
+        {"above", 100, 9000, 300, 200, 100, 568, 300, 200},
+        {"below", 100, -5000, 300, 200, 100, 0, 300, 200},
+        {"partly off the right edge", 800, 150, 768, 512, 800, 150, 768, 512},
+        {"larger than the screen", -100, -100, 2000, 1000, -100, -232, 2000, 1000},
+        {"on the screen", 24, 232, 512, 512, 24, 232, 512, 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WinSetWindowPos(frame, NULLHANDLE, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE);
+        ExpectGeometry(PosOf(frame), c.wantX, c.wantY, c.wantCx, c.wantCy);
+        EXPECT_EQ(sim.peer(frame)->cx, c.wantCx) << "the peer is placed there too";
+    }
+
+    // The window manager knows where the frame really is, and a call that
+    // neither moves nor sizes leaves it there; the next move brings it back.
+    sim.doPlaceFrame(frame, -5000, 10, 0, 0);
+    ExpectGeometry(PosOf(frame), -5000, 10, 0, 0);
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    ExpectGeometry(PosOf(frame), -5000, 10, 0, 0);
+    WinSetWindowPos(frame, NULLHANDLE, 5000, 10, 0, 0, SWP_MOVE);
+    ExpectGeometry(PosOf(frame), 1024 - 128, 10, 128, 64);
+}
+
+
+// Where the window manager draws title bars (no height of them known), a
+// titled frame brought back keeps room for one above it on the screen.
+TEST_F(PositionTest, AFrameBroughtBackKeepsRoomForAWindowManagersTitleBar) {
+    sim.systemValues[SV_CYTITLEBAR] = 0;
+    const HWND titled = CreateFrame(FCF_TITLEBAR | FCF_SIZEBORDER, 1, WS_VISIBLE);
+    const HWND plain = CreateFrame(FCF_DLGBORDER, 2, WS_VISIBLE);
+    WinSetWindowPos(titled, NULLHANDLE, 100, 9000, 300, 200, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(plain, NULLHANDLE, 100, 9000, 300, 200, SWP_MOVE | SWP_SIZE);
+    ExpectGeometry(PosOf(titled), 100, 768 - 24 - 200, 300, 200);
+    ExpectGeometry(PosOf(plain), 100, 768 - 200, 300, 200);
 }
 
 }  // namespace
