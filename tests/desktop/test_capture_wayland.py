@@ -188,7 +188,9 @@ def body(session):
     with step("without data-control, the X11 clipboard through XWayland, nothing said"):
         env = dict(session.env, WAYLAND_DISPLAY="no-such-compositor")
         other = session.start_parvane(cwd=session.new_folder("x11"), name="parvane-x11", env=env)
-        atspi.text_control(atspi.application(other.pid))
+        other_text = atspi.text_control(atspi.application(other.pid))
+        session.set_clipboard_text("<through X11>")
+        wait_for_text(other_text, "<through X11>", "the text control after an X11 program's copy")
         output = other.log()
         other.stop()
         expect("clipboard" not in output, "parvane's output", "no word about the clipboard", repr(output))

@@ -51,7 +51,7 @@ public:
 
     // How long a source may stay silent before its change counts as holding
     // no text; a source replaced by a later change gets at most 1 s. Set
-    // before start(). Default 10 s: a busy program still gets its text captured.
+    // before begin(). Default 10 s: a busy program still gets its text captured.
     void setRequestTimeout(std::chrono::milliseconds timeout);
     std::chrono::milliseconds requestTimeout() const;
 
