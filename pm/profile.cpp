@@ -30,7 +30,9 @@
 // some other file (a name that links to the user's notes, say) or one damaged
 // by hand, and replacing it would lose those lines. Nor is a read-only file
 // written. Either write returns FALSE and leaves the file alone, and the first
-// such write of a handle says so on stderr, as nobody else reports it.
+// such write of a handle says so on stderr, as nobody else reports it; so does
+// the first write that fails, and an open that cannot create or read the file
+// (once for each name).
 //
 // A handle holds only the file's absolute path, fixed at open with symbolic
 // links resolved (so a later change of the current directory does not move
@@ -46,8 +48,11 @@
 // write returns FALSE with the old file untouched and the new one removed. A
 // file that exists but cannot be read is never replaced.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include "pm/file_read.h"
@@ -115,10 +120,24 @@ const std::string* Lookup(HINI hini, PCSZ pszApp, PCSZ pszKey, pm::ProfileConten
     return contents.find(pszApp, pszKey);
 }
 
-void ReportRefusal(OpenProfile& profile, const char* why) {
+void ReportRefusal(OpenProfile& profile, const std::string& why) {
     if (profile.refusalReported) return;
     profile.refusalReported = true;
     pm::Warn(profile.path + " " + why + "; settings cannot be saved there");
+}
+
+// An open that gives no handle, said once for each name: no write will say it.
+void ReportUnusable(const std::string& name, const std::string& why) {
+    static std::set<std::string> reported;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    const std::string path = error ? name : absolute.string();  // a current folder since removed has no name
+    if (!reported.insert(path).second) return;
+    pm::Warn(path + " " + why + "; settings cannot be saved there");
+}
+
+std::string Reason(int error) {
+    return std::string("(") + std::strerror(error) + ")";
 }
 
 }  // namespace
@@ -132,10 +151,16 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
     std::string text;
     pm::FileReadResult read = pm::ReadWholeFile(name, text);
     if (read == pm::FileReadResult::Missing) {
-        if (!pm::CreateFileIfMissing(name, pm::FormatProfile({}))) return NULLHANDLE;
+        if (!pm::CreateFileIfMissing(name, pm::FormatProfile({}))) {
+            ReportUnusable(name, "cannot be created " + Reason(errno));
+            return NULLHANDLE;
+        }
         read = pm::ReadWholeFile(name, text);
     }
-    if (read != pm::FileReadResult::Read) return NULLHANDLE;
+    if (read != pm::FileReadResult::Read) {
+        ReportUnusable(name, "cannot be read");
+        return NULLHANDLE;
+    }
     std::string path = pm::CanonicalPath(name);
     if (path.empty()) return NULLHANDLE;
 
@@ -199,6 +224,7 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
         ReportRefusal(*profile, "holds lines that are not a profile's");
         return FALSE;
     case Loaded::Unreadable:
+        ReportRefusal(*profile, "cannot be read");
         return FALSE;
     }
     if (!pszKey)
@@ -207,5 +233,9 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
         contents.erase(pszApp, pszKey);
     else
         contents.set(pszApp, pszKey, std::string(static_cast<const char*>(pData), cchDataLen));
-    return pm::ReplaceFile(profile->path, pm::FormatProfile(contents)) ? TRUE : FALSE;
+    if (!pm::ReplaceFile(profile->path, pm::FormatProfile(contents))) {
+        ReportRefusal(*profile, "cannot be written " + Reason(errno));
+        return FALSE;
+    }
+    return TRUE;
 }

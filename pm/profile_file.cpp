@@ -65,7 +65,9 @@ bool CreateFileIfMissing(const std::string& path, std::string_view text) {
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
+        const int error = errno;  // the caller says why
         ::unlink(path.c_str());
+        errno = error;
         return false;
     }
     SyncFolder(FolderOf(path));
@@ -82,7 +84,9 @@ bool ReplaceFile(const std::string& path, std::string_view text) {
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(created.c_str(), path.c_str()) == 0;
     if (!ok) {
+        const int error = errno;  // the caller says why
         ::unlink(created.c_str());
+        errno = error;
         return false;
     }
     SyncFolder(FolderOf(path));

@@ -9,12 +9,13 @@
 namespace pm {
 
 // Creates the file with the given text unless something of that name exists;
-// true when the file exists as a regular file afterwards.
+// true when the file exists as a regular file afterwards, else errno says why.
 bool CreateFileIfMissing(const std::string& path, std::string_view text);
 
 // Writes the text to a new file in the same folder, flushes it to the disk
 // and renames it over the target, keeping the target's permission bits. On
-// any failure the target is left as it was and the new file removed.
+// any failure the target is left as it was, the new file removed and errno
+// says why.
 bool ReplaceFile(const std::string& path, std::string_view text);
 
 // Whether an existing file is not ours to change: this process may not write

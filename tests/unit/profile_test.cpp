@@ -187,6 +187,34 @@ TEST_F(ProfileTest, OpenRefusesWhatCannotBeAProfile) {
     EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
 }
 
+// Nothing is written through a handle that was never given, so the open says it.
+TEST_F(ProfileTest, AnOpenThatCannotCreateOrReadTheFileSaysSoOncePerName) {
+    fs::create_directory(dir_ / "folder");
+    struct Case {
+        const char* what;
+        fs::path name;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"a folder that does not exist", dir_ / "missing" / "PRVN.INI",
+         (dir_ / "missing" / "PRVN.INI").string() + " cannot be created (No such file or directory)"},
+        {"a folder of that name", dir_ / "folder", (dir_ / "folder").string() + " cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StderrCapture stderrText;
+        EXPECT_EQ(Open(c.name), NULLHANDLE);
+        EXPECT_EQ(Open(c.name), NULLHANDLE);
+        EXPECT_EQ(stderrText.linesWith(c.said + "; settings cannot be saved there"), 1) << stderrText.text();
+        EXPECT_EQ(stderrText.linesWith("cannot be"), 1) << stderrText.text();
+    }
+    fs::current_path(dir_ / "folder");
+    const StderrCapture stderrText;
+    EXPECT_EQ(Open("nowhere/PRVN.INI"), NULLHANDLE);
+    EXPECT_EQ(stderrText.linesWith((dir_ / "folder" / "nowhere" / "PRVN.INI").string() + " cannot be created"), 1)
+        << "a relative name is said as a whole path: " << stderrText.text();
+}
+
 TEST_F(ProfileTest, ARelativeNameStaysInTheFolderItWasOpenedIn) {
     fs::create_directory(dir_ / "start");
     fs::create_directory(dir_ / "elsewhere");
@@ -385,7 +413,8 @@ fs::path FileBecomesAPipe(const fs::path& folder, const fs::path& file) {  // th
 
 fs::path DiskFills(const fs::path&, const fs::path& file) {  // as far as this process may write
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{fs::file_size(file) + 64, RLIM_INFINITY};
+    // Room for a line on a captured stderr, not for the large value.
+    const rlimit limit{fs::file_size(file) + 1024, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     return file;
 }
@@ -394,12 +423,13 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWholeAndReportsFalse) {
     struct Case {
         const char* what;
         fs::path (*breakIt)(const fs::path& folder, const fs::path& file);
+        const char* said;  // once on stderr, however many writes fail
     };
     const std::vector<Case> cases = {
-        {"the folder disappeared", FolderDisappears},
-        {"the file became a folder", FileBecomesAFolder},
-        {"the file became a pipe", FileBecomesAPipe},
-        {"the disk is full", DiskFills},
+        {"the folder disappeared", FolderDisappears, "PRVN.INI cannot be written (No such file or directory)"},
+        {"the file became a folder", FileBecomesAFolder, "PRVN.INI cannot be read"},
+        {"the file became a pipe", FileBecomesAPipe, "PRVN.INI cannot be read"},
+        {"the disk is full", DiskFills, "PRVN.INI cannot be written (File too large)"},
     };
     const std::string large(4096, 'x');
     for (const Case& c : cases) {
@@ -412,6 +442,8 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWholeAndReportsFalse) {
         const std::string before = ReadFile(file);
 
         const fs::path old = c.breakIt(folder, file);
+        const StderrCapture stderrText;
+        EXPECT_FALSE(Write(hini, "PRVN", "WINPOS", large));
         EXPECT_FALSE(Write(hini, "PRVN", "WINPOS", large));
         const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &unlimited);
@@ -420,6 +452,8 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWholeAndReportsFalse) {
         EXPECT_EQ(ReadFile(old), before);
         EXPECT_EQ(FilesIn(old.parent_path()), std::vector<std::string>{"PRVN.INI"}) << "a new file was left";
         EXPECT_FALSE(fs::is_regular_file(folder / "PRVN.INI") && old != file) << "a new file stands at the profile's path";
+        EXPECT_EQ(stderrText.linesWith(c.said), 1) << stderrText.text();
+        EXPECT_EQ(stderrText.linesWith("settings cannot be saved there"), 1) << stderrText.text();
         fs::remove_all(folder);
         fs::remove_all(folder.string() + ".moved");
     }
