@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/qt/alarm_sound.h"
+#include "host/qt/cups_printer.h"
 #include "host/qt/drag_source.h"
 #include "host/qt/frame_pacer.h"
 #include "host/qt/help_window.h"
@@ -196,8 +198,9 @@ public:
         return ToLayerSize(QSize(metrics.averageCharWidth(), metrics.height()));
     }
 
-    void alarm(ULONG) override {
-        if (app_) QApplication::beep();
+    // The X bell where the theme's sound cannot play.
+    void alarm(ULONG type) override {
+        if (!PlayAlarmSound(type) && app_) QApplication::beep();
     }
 
     void beep(ULONG hertz, ULONG milliseconds) override { PlayTone(hertz, milliseconds); }
@@ -221,8 +224,7 @@ public:
         return app_ ? RunFileDrag(drag, std::move(ended)) : nullptr;
     }
 
-    // No spooler yet: the device cannot be opened.
-    std::unique_ptr<pm::PrintJob> openPrinter() override { return nullptr; }
+    std::unique_ptr<pm::PrintJob> openPrinter() override { return OpenCupsPrinter(); }
 
     std::optional<std::uint64_t> foreignFocusWindow() override {
         const std::uint32_t window = app_ ? ForeignActiveWindow() : 0;

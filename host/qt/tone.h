@@ -1,5 +1,5 @@
-// Tones for beeps: a sine wave of the asked frequency and length on the sound
-// device, or silence of the same length where there is none.
+// Tones for beeps: a sine wave of the asked frequency and length through the
+// desktop's sound server, or silence of the same length where there is none.
 #pragma once
 
 #include "pm/pm.h"

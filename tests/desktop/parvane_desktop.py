@@ -41,6 +41,17 @@ def fail(message):
     raise Failure(message)
 
 
+class Skipped(Exception):
+    """The test cannot run on this machine; the message says why."""
+
+
+SKIP_STATUS = 77  # CTest reports a test ending with it as skipped
+
+
+def skip(message):
+    raise Skipped(message)
+
+
 def expect_equal(what, expected, seen):
     if expected != seen:
         fail(f"{what}: expected {expected!r}, saw {seen!r}")
@@ -111,6 +122,9 @@ def run(test, time_limit=150):
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr, flush=True)
         sys.exit(1)
+    except Skipped as reason:
+        print(f"SKIPPED: {reason}", flush=True)
+        sys.exit(SKIP_STATUS)
     except Exception:
         print("FAILED with an error in the test itself:", file=sys.stderr)
         traceback.print_exc()

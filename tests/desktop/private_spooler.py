@@ -1,0 +1,154 @@
+"""A test's own CUPS spooler: cupsd on a socket in a temp folder, with one queue
+that writes exactly the bytes it receives into a file.
+
+cupsd must run as root (it changes to the lp user for its filters); a test
+that is not root skips. The spooler's programs run inside the test's Session,
+so its teardown stops them whatever happens."""
+
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+from parvane_desktop import Program, fail, skip, wait_until
+
+QUEUE = "q"
+
+# The gziptoany filter passes an uncompressed file through unchanged; the
+# stock text filter would turn the text into a PDF.
+PASS_THROUGH_PPD = """*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PASSTHRU.PPD"
+*Manufacturer: "Test"
+*Product: "(Pass-through)"
+*ModelName: "Pass-through"
+*ShortNickName: "Pass-through"
+*NickName: "Pass-through"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "text/plain 0 gziptoany"
+*cupsFilter: "application/vnd.cups-raw 0 gziptoany"
+*OpenUI *PageSize: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+"""
+
+REQUIRED = ["/usr/sbin/cupsd", "lpadmin", "lpstat", "cupsreject", "/usr/lib/cups/filter/gziptoany"]
+
+
+class Spooler:
+    """cupsd for one session. env: what a CUPS client needs to talk only to it."""
+
+    def __init__(self, session):
+        if os.geteuid() != 0:
+            skip("a private cupsd needs root (it runs its filters as the lp user); run this test as root")
+        missing = [p for p in REQUIRED if shutil.which(p) is None and not os.access(p, os.X_OK)]
+        if missing:
+            fail("missing CUPS programs: " + ", ".join(missing) + " (tools/test installs the Debian package cups)")
+        self.session = session
+        # The filters run as the lp user: they read the spool and write the
+        # queue's output here, so lp may pass through the session's folder.
+        os.chmod(session.root_dir, 0o711)
+        self.root = session.new_folder("cups")
+        os.chmod(self.root, 0o755)
+        self.socket = os.path.join(self.root, "cups.sock")
+        self.output = os.path.join(self.root, "out.prn")
+        self.etc = os.path.join(self.root, "etc")
+        for folder in ("etc", "spool", "cache", "state", "tmp", "log"):
+            os.makedirs(os.path.join(self.root, folder), exist_ok=True)
+        os.chmod(os.path.join(self.root, "tmp"), 0o1777)
+        self._write_configuration()
+        self.env = dict(session.env, CUPS_SERVER=self.socket)
+        self.program = None
+
+    def _write_configuration(self):
+        r = self.root
+        with open(os.path.join(self.etc, "cups-files.conf"), "w") as f:
+            f.write(f"ServerRoot {r}/etc\nRequestRoot {r}/spool\nCacheDir {r}/cache\nStateDir {r}/state\n"
+                    f"TempDir {r}/tmp\nAccessLog {r}/log/access_log\nErrorLog {r}/log/error_log\n"
+                    f"PageLog {r}/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
+                    "FileDevice Yes\nUser lp\nGroup lp\nSystemGroup root\n")
+        with open(os.path.join(self.etc, "cupsd.conf"), "w") as f:
+            f.write(f"Listen {self.socket}\nBrowsing No\nWebInterface No\nDefaultAuthType None\nLogLevel warn\nDirtyCleanInterval 0\n"
+                    "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                    "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n")
+        with open(os.path.join(self.root, "passthru.ppd"), "w") as f:
+            f.write(PASS_THROUGH_PPD)
+
+    def cli(self, *argv):
+        answer = subprocess.run(list(argv), env=self.env, capture_output=True, text=True, timeout=10)
+        return answer.returncode, (answer.stdout + answer.stderr).strip()
+
+    def start(self):
+        self.program = Program(self.session, "cupsd", [
+            "/usr/sbin/cupsd", "-f", "-c", os.path.join(self.etc, "cupsd.conf"),
+            "-s", os.path.join(self.etc, "cups-files.conf")], env=self.env)
+        self.session.programs.append(self.program)
+
+        def answers():
+            if not self.program.running():
+                fail(f"cupsd ended with status {self.program.popen.returncode}: {self.program.log()}")
+            return self.cli("lpstat", "-r")[0] == 0
+
+        wait_until(answers, 10, "the private cupsd answering lpstat -r")
+
+    def add_default_queue(self):
+        """The queue q, accepting jobs, writing into out.prn, as the default destination."""
+        for argv in (["lpadmin", "-p", QUEUE, "-E", "-v", f"file://{self.output}",
+                      "-P", os.path.join(self.root, "passthru.ppd")],
+                     ["lpadmin", "-d", QUEUE]):
+            status, output = self.cli(*argv)
+            if status != 0:
+                fail(f"{' '.join(argv)} failed with status {status}: {output}")
+
+    def remove_queue(self):
+        status, output = self.cli("lpadmin", "-x", QUEUE)
+        if status != 0:
+            fail(f"lpadmin -x {QUEUE} failed with status {status}: {output}")
+
+    def printed(self):
+        """The bytes the queue wrote so far (none: b"")."""
+        try:
+            with open(self.output, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
+    def jobs(self):
+        """Every job the spooler knows, finished ones too: lpstat -W all -o lines."""
+        return [line for line in self.cli("lpstat", "-W", "all", "-o")[1].splitlines() if line.strip()]
+
+    def job_titles(self):
+        """The titles of completed jobs, as the queue's job list shows them."""
+        status, output = self.cli("lpstat", "-W", "completed", "-l", "-o")
+        return output
+
+    def stop(self):
+        self.program.stop()
+
+    def freeze(self):
+        os.kill(self.program.pid, signal.SIGSTOP)
+
+    def thaw(self):
+        os.kill(self.program.pid, signal.SIGCONT)
+
+    def wait_for_jobs_done(self, timeout=10):
+        wait_until(lambda: self.cli("lpstat", "-o")[1] == "", timeout, "the spooler finishing its jobs",
+                   show=lambda: self.cli("lpstat", "-o")[1])
+        time.sleep(0)

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""Print through the real menu onto a real spooler: after Yes in the box "Is
+Your Printer Ready?" the default queue receives exactly the text, a line feed,
+a form feed and a zero byte, as a job named after the program, to the four
+rising tones. Then the spooler's faults (a queue that rejects jobs, no queue,
+the spooler frozen, the spooler stopped): each gives the high tone after the
+rising ones, prints nothing, and the window answers again within 3 s."""
+
+import os
+import time
+
+from parvane_desktop import Session, describe, expect, extents, has_state, expect_equal, fail, run, step, text_of, wait_for_text, wait_until
+from private_sound import SoundServer
+from private_spooler import QUEUE, Spooler
+
+TEXT = "Printed by Parvane\nsecond line, ünïcode"
+QUESTION = "Is Your Printer Ready?"
+JOB_TITLE = b"Parvane: clipboard text"
+ANSWER_WITHIN = 3.0
+RISING = [300, 1000, 1500, 2200]
+
+
+def frequencies(bursts):
+    return [round(b.hertz, -2) for b in bursts]
+
+
+class User:
+    """Chooses Print in the real menu and answers the question with Yes."""
+
+    def __init__(self, session, parvane, main, atspi, app, text):
+        self.session, self.parvane, self.main = session, parvane, main
+        self.atspi, self.app, self.text = atspi, app, text
+        self.asked = 0
+
+    def print_and_answer_yes(self):
+        """Returns the moment Yes was clicked."""
+        session = self.session
+        session.click_accessible(self.atspi.menu_bar_item(self.app, "Options"), self.main)
+        item = self.atspi.menu_item(self.app, "Print")
+        wait_until(lambda: has_state(item, "STATE_SHOWING"), 5, "the Print item shown in the Options pull-down")
+        x, y, width, height = extents(item)
+        session.click(x + width // 2, y + height // 2)
+        box = wait_until(lambda: session.find_window(QUESTION, pid=self.parvane.pid), 10,
+                         f"the box {QUESTION!r} after Print")
+        self.asked += 1
+        if self.asked == 1:
+            session.screenshot("printer-ready-question")
+        yes = wait_until(lambda: self._button("Yes"), 10, "the box's Yes button",
+                         show=lambda: [describe(n) for n in self.atspi.find_all(
+                             self.app, lambda n: n.getRoleName() == "push button")])
+        clicked = time.monotonic()
+        session.click_accessible(yes, box)
+        return clicked
+
+    def _button(self, name):
+        hits = self.atspi.find_all(self.app, lambda n: n.getRoleName() == "push button"
+                                   and n.name.replace("&", "") == name and has_state(n, "STATE_SHOWING"))
+        return hits[0] if hits else None
+
+    def wait_for_answer(self, since, what):
+        """Seconds from since until the box is gone and the window answers a reader."""
+        def answers():
+            if not self.parvane.running():
+                fail(f"parvane exited with status {self.parvane.popen.returncode}")
+            return self.session.find_window(QUESTION, pid=self.parvane.pid) is None and text_of(self.text) == TEXT
+
+        wait_until(answers, 15, f"the window answering after {what}")
+        return time.monotonic() - since
+
+
+def control_files(spooler):
+    spool = os.path.join(spooler.root, "spool")
+    return sorted(name for name in os.listdir(spool) if name.startswith("c"))
+
+
+def test():
+    with Session("test_print_spooler", window_manager=True) as session:
+        spooler = Spooler(session)
+        spooler.start()
+        spooler.add_default_queue()
+        sound = SoundServer(session)
+        sound.start()
+        env = dict(spooler.env, PULSE_SERVER=sound.env["PULSE_SERVER"])
+        for variable in ("PRINTER", "LPDEST"):
+            env.pop(variable, None)
+
+        parvane = session.start_parvane(env=env)
+        main = session.main_window(parvane)
+        atspi = session.accessibility()
+        app = atspi.application(parvane.pid)
+        text = atspi.text_control(app)
+        session.set_clipboard_text(TEXT)
+        wait_for_text(text, TEXT, "the text control after the capture")
+        user = User(session, parvane, main, atspi, app, text)
+        expected = TEXT.encode() + b"\n\f\0"
+
+        with step("Print, Yes: the queue's output holds exactly the text, LF, FF and a zero byte"):
+            with sound.record("printed") as recording:
+                clicked = user.print_and_answer_yes()
+                user.wait_for_answer(clicked, "a print")
+            wait_until(lambda: spooler.printed() == expected, 10, "the queue's output", repr(expected),
+                       show=spooler.printed)
+            expect_equal("the tones of a print", RISING, frequencies(recording.bursts()))
+
+        with step("the job carries the program's title and the text/plain format"):
+            files = control_files(spooler)
+            expect_equal("jobs the spooler kept", 1, len(files))
+            with open(os.path.join(spooler.root, "spool", files[0]), "rb") as f:
+                attributes = f.read()
+            expect(JOB_TITLE in attributes, "the job's name", JOB_TITLE, attributes)
+            expect(b"text/plain" in attributes, "the document's format", "text/plain", attributes)
+
+        faults = [
+            ("the queue rejects jobs", lambda: spooler.cli("cupsreject", QUEUE), lambda: spooler.cli("cupsaccept", QUEUE)),
+            ("the spooler is frozen (SIGSTOP)", spooler.freeze, spooler.thaw),
+            ("there is no queue", spooler.remove_queue, None),
+            ("the spooler is stopped", spooler.stop, None),
+        ]
+        for name, make, undo in faults:
+            with step(f"{name}: the high tone, nothing printed, the window answers within {ANSWER_WITHIN:g} s"):
+                jobs_before = control_files(spooler)
+                make()
+                with sound.record(name.split(" (")[0].replace(" ", "-")) as recording:
+                    clicked = user.print_and_answer_yes()
+                    seconds = user.wait_for_answer(clicked, f"a print when {name}")
+                session.screenshot(name.split(" (")[0].replace(" ", "-"))
+                if undo:
+                    undo()
+                expect(seconds <= ANSWER_WITHIN, "the time until the window answered after Yes",
+                       f"at most {ANSWER_WITHIN:g} s", f"{seconds:.2f} s")
+                expect_equal("the tones", RISING + [3600], frequencies(recording.bursts()))
+                expect_equal("the queue's output", expected, spooler.printed())
+                if undo:
+                    expect_equal("jobs the spooler kept", jobs_before, control_files(spooler))
+                print(f"answered after {seconds:.2f} s", flush=True)
+
+        with step("the window still closes cleanly"):
+            session.send_close_request(main)
+            expect_equal("exit status after closing the main window", 0, parvane.wait_exit(15))
+
+
+if __name__ == "__main__":
+    run(test)
