@@ -5,9 +5,10 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What configuring and building needs (GoogleTest too: the test tree is part
 # of every configuration; wayland-scanner and the Wayland client library for
-# the Wayland clipboard).
+# the Wayland clipboard; CUPS, PulseAudio's simple API and the sound theme
+# library for printing, tones and alarms).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-xfixes0-dev libfontconfig-dev libgtest-dev
-                libwayland-dev libwayland-bin)
+                libwayland-dev libwayland-bin libcups2-dev libpulse-dev libcanberra-dev)
 
 # What making the Debian package needs besides (dpkg-shlibdeps).
 PACKAGE_PACKAGES=(dpkg-dev)
@@ -19,10 +20,12 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # that drive it, the accessibility stack, a window manager, a file manager to
 # drop on and the GTK platform theme (a dark desktop theme); the desktop's
 # validators for the installed files and the art's renderer; a Wayland
-# compositor with XWayland, a native Wayland window and native clipboard tools.
+# compositor with XWayland, a native Wayland window and native clipboard tools;
+# a private print spooler and sound server with the sound theme.
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
                python3 python3-pyatspi python3-xlib openbox pcmanfm qt6-gtk-platformtheme appstream
-               desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard "${PACKAGE_PACKAGES[@]}")
+               desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard cups pulseaudio pulseaudio-utils
+               libcanberra-pulse sound-theme-freedesktop "${PACKAGE_PACKAGES[@]}")
 
 say() { printf '\n== %s\n' "$*"; }
 

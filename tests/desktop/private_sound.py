@@ -26,8 +26,10 @@ class Burst:
     def __init__(self, samples, start, end):
         self.start_ms = start * 1000 / RATE
         self.duration_ms = (end - start) * 1000 / RATE
-        crossings = sum(1 for i in range(start + 1, end) if (samples[i - 1] < 0) != (samples[i] < 0))
-        self.hertz = crossings / 2 / ((end - start) / RATE)
+        # Half a period between neighbouring zero crossings: counted between
+        # the first and the last one, the ends' partial periods do not count.
+        crossings = [i for i in range(start + 1, end) if (samples[i - 1] < 0) != (samples[i] < 0)]
+        self.hertz = (len(crossings) - 1) / 2 / ((crossings[-1] - crossings[0]) / RATE) if len(crossings) > 1 else 0
         self.peak = max(abs(s) for s in samples[start:end])
 
     def __repr__(self):
