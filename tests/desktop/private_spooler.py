@@ -9,7 +9,6 @@ import os
 import shutil
 import signal
 import subprocess
-import time
 
 from parvane_desktop import Program, fail, skip, wait_until
 
@@ -70,6 +69,10 @@ class Spooler:
         self.socket = os.path.join(self.root, "cups.sock")
         self.output = os.path.join(self.root, "out.prn")
         self.etc = os.path.join(self.root, "etc")
+        # Kept with the test's artefacts, since the temp folder goes at the end.
+        self.error_log = os.path.join(session.artifacts, "cupsd-error_log")
+        with open(self.error_log, "w"):
+            pass
         for folder in ("etc", "spool", "cache", "state", "tmp", "log"):
             os.makedirs(os.path.join(self.root, folder), exist_ok=True)
         os.chmod(os.path.join(self.root, "tmp"), 0o1777)
@@ -81,7 +84,7 @@ class Spooler:
         r = self.root
         with open(os.path.join(self.etc, "cups-files.conf"), "w") as f:
             f.write(f"ServerRoot {r}/etc\nRequestRoot {r}/spool\nCacheDir {r}/cache\nStateDir {r}/state\n"
-                    f"TempDir {r}/tmp\nAccessLog {r}/log/access_log\nErrorLog {r}/log/error_log\n"
+                    f"TempDir {r}/tmp\nAccessLog {r}/log/access_log\nErrorLog {self.error_log}\n"
                     f"PageLog {r}/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
                     "FileDevice Yes\nUser lp\nGroup lp\nSystemGroup root\n")
         with open(os.path.join(self.etc, "cupsd.conf"), "w") as f:
@@ -104,23 +107,25 @@ class Spooler:
         def answers():
             if not self.program.running():
                 fail(f"cupsd ended with status {self.program.popen.returncode}: {self.program.log()}")
-            return self.cli("lpstat", "-r")[0] == 0
+            # lpstat -r exits with 0 either way; only its words tell.
+            return self.cli("lpstat", "-r")[1] == "scheduler is running"
 
-        wait_until(answers, 10, "the private cupsd answering lpstat -r")
+        wait_until(answers, 10, "the private cupsd answering lpstat -r", show=lambda: self.cli("lpstat", "-r")[1])
+
+    def admin(self, *argv):
+        """Runs a CUPS administration command, which must succeed."""
+        status, output = self.cli(*argv)
+        if status != 0:
+            fail(f"{' '.join(argv)} failed with status {status}: {output}")
 
     def add_default_queue(self):
         """The queue q, accepting jobs, writing into out.prn, as the default destination."""
-        for argv in (["lpadmin", "-p", QUEUE, "-E", "-v", f"file://{self.output}",
-                      "-P", os.path.join(self.root, "passthru.ppd")],
-                     ["lpadmin", "-d", QUEUE]):
-            status, output = self.cli(*argv)
-            if status != 0:
-                fail(f"{' '.join(argv)} failed with status {status}: {output}")
+        self.admin("lpadmin", "-p", QUEUE, "-E", "-v", f"file://{self.output}",
+                   "-P", os.path.join(self.root, "passthru.ppd"))
+        self.admin("lpadmin", "-d", QUEUE)
 
     def remove_queue(self):
-        status, output = self.cli("lpadmin", "-x", QUEUE)
-        if status != 0:
-            fail(f"lpadmin -x {QUEUE} failed with status {status}: {output}")
+        self.admin("lpadmin", "-x", QUEUE)
 
     def printed(self):
         """The bytes the queue wrote so far (none: b"")."""
@@ -130,15 +135,6 @@ class Spooler:
         except FileNotFoundError:
             return b""
 
-    def jobs(self):
-        """Every job the spooler knows, finished ones too: lpstat -W all -o lines."""
-        return [line for line in self.cli("lpstat", "-W", "all", "-o")[1].splitlines() if line.strip()]
-
-    def job_titles(self):
-        """The titles of completed jobs, as the queue's job list shows them."""
-        status, output = self.cli("lpstat", "-W", "completed", "-l", "-o")
-        return output
-
     def stop(self):
         self.program.stop()
 
@@ -147,8 +143,3 @@ class Spooler:
 
     def thaw(self):
         os.kill(self.program.pid, signal.SIGCONT)
-
-    def wait_for_jobs_done(self, timeout=10):
-        wait_until(lambda: self.cli("lpstat", "-o")[1] == "", timeout, "the spooler finishing its jobs",
-                   show=lambda: self.cli("lpstat", "-o")[1])
-        time.sleep(0)

@@ -7,9 +7,11 @@ the spooler frozen, the spooler stopped): each gives the high tone after the
 rising ones, prints nothing, and the window answers again within 3 s."""
 
 import os
+import re
 import time
 
-from parvane_desktop import Session, describe, expect, extents, has_state, expect_equal, fail, run, step, text_of, wait_for_text, wait_until
+from parvane_desktop import (Session, expect, expect_equal, extents, fail, has_state, run, step, text_of, wait_for_text,
+                             wait_until)
 from private_sound import SoundServer
 from private_spooler import QUEUE, Spooler
 
@@ -33,7 +35,7 @@ class User:
         self.asked = 0
 
     def print_and_answer_yes(self):
-        """Returns the moment Yes was clicked."""
+        """Returns the moment Yes was pressed."""
         session = self.session
         session.click_accessible(self.atspi.menu_bar_item(self.app, "Options"), self.main)
         item = self.atspi.menu_item(self.app, "Print")
@@ -45,17 +47,10 @@ class User:
         self.asked += 1
         if self.asked == 1:
             session.screenshot("printer-ready-question")
-        yes = wait_until(lambda: self._button("Yes"), 10, "the box's Yes button",
-                         show=lambda: [describe(n) for n in self.atspi.find_all(
-                             self.app, lambda n: n.getRoleName() == "push button")])
-        clicked = time.monotonic()
-        session.click_accessible(yes, box)
-        return clicked
-
-    def _button(self, name):
-        hits = self.atspi.find_all(self.app, lambda n: n.getRoleName() == "push button"
-                                   and n.name.replace("&", "") == name and has_state(n, "STATE_SHOWING"))
-        return hits[0] if hits else None
+        session.focus(box)
+        answered = time.monotonic()
+        session.key("alt+y")
+        return answered
 
     def wait_for_answer(self, since, what):
         """Seconds from since until the box is gone and the window answers a reader."""
@@ -69,8 +64,9 @@ class User:
 
 
 def control_files(spooler):
+    """The spooler's job records (c00001 ...), not the new ones being written beside them."""
     spool = os.path.join(spooler.root, "spool")
-    return sorted(name for name in os.listdir(spool) if name.startswith("c"))
+    return sorted(name for name in os.listdir(spool) if re.fullmatch(r"c\d+", name))
 
 
 def test():
@@ -96,8 +92,8 @@ def test():
 
         with step("Print, Yes: the queue's output holds exactly the text, LF, FF and a zero byte"):
             with sound.record("printed") as recording:
-                clicked = user.print_and_answer_yes()
-                user.wait_for_answer(clicked, "a print")
+                answered = user.print_and_answer_yes()
+                user.wait_for_answer(answered, "a print")
             wait_until(lambda: spooler.printed() == expected, 10, "the queue's output", repr(expected),
                        show=spooler.printed)
             expect_equal("the tones of a print", RISING, frequencies(recording.bursts()))
@@ -111,7 +107,8 @@ def test():
             expect(b"text/plain" in attributes, "the document's format", "text/plain", attributes)
 
         faults = [
-            ("the queue rejects jobs", lambda: spooler.cli("cupsreject", QUEUE), lambda: spooler.cli("cupsaccept", QUEUE)),
+            ("the queue rejects jobs", lambda: spooler.admin("cupsreject", QUEUE),
+             lambda: spooler.admin("cupsaccept", QUEUE)),
             ("the spooler is frozen (SIGSTOP)", spooler.freeze, spooler.thaw),
             ("there is no queue", spooler.remove_queue, None),
             ("the spooler is stopped", spooler.stop, None),
@@ -121,8 +118,8 @@ def test():
                 jobs_before = control_files(spooler)
                 make()
                 with sound.record(name.split(" (")[0].replace(" ", "-")) as recording:
-                    clicked = user.print_and_answer_yes()
-                    seconds = user.wait_for_answer(clicked, f"a print when {name}")
+                    answered = user.print_and_answer_yes()
+                    seconds = user.wait_for_answer(answered, f"a print when {name}")
                 session.screenshot(name.split(" (")[0].replace(" ", "-"))
                 if undo:
                     undo()

@@ -18,7 +18,10 @@ TEXT = "nothing to print on"
 TONES = [(300, 50), (1000, 70), (1500, 90), (2200, 130), (3600, 100)]
 TOLERANCE = 0.03
 THEME_ERROR_SOUND = "/usr/share/sounds/freedesktop/stereo/dialog-error.oga"
-IMPOSSIBLE = "/proc/parvane-cannot-be-here.txt"
+# A name inside a regular file: no file can be made there. Relative to the
+# dialog's folder, so its completer lists only that folder while typing.
+BLOCKER = "a-file-not-a-folder"
+IMPOSSIBLE = f"{BLOCKER}/saved.txt"
 
 
 def sounding_span(samples):
@@ -53,7 +56,10 @@ def test():
         sound.start()
         # No spooler answers on this socket, so every print fails at once.
         env = dict(sound.env, CUPS_SERVER=os.path.join(session.root_dir, "no-spooler.sock"))
-        parvane = session.start_parvane(env=env)
+        work = session.new_folder("work")
+        with open(os.path.join(work, BLOCKER), "w") as f:
+            f.write("in the way\n")
+        parvane = session.start_parvane(cwd=work, env=env)
         main = session.main_window(parvane)
         atspi = session.accessibility()
         app = atspi.application(parvane.pid)
@@ -96,16 +102,18 @@ def test():
                                     "the file dialog after Alt+O, S")
                 session.focus(dialog)
                 session.xdotool("type", "--delay", "20", IMPOSSIBLE)
+                session.screenshot("impossible-name")
                 session.key("Return")
                 wait_until(lambda: "dialog-error" in event_streams(sound), 10,
-                           "a stream of the event dialog-error on the sound server", show=lambda: event_streams(sound))
+                           "a stream of the event dialog-error on the sound server",
+                           show=lambda: (event_streams(sound), session.screenshot("no-error-sound")))
                 wait_until(lambda: "dialog-error" not in event_streams(sound), 10, "the error sound ending")
                 time.sleep(0.1)  # the recording's own latency
             heard_span = sounding_span(recording.read())
             print(f"error sound: {heard_span:.0f} ms heard, {expected_span:.0f} ms in the theme's file", flush=True)
             expect(abs(heard_span - expected_span) <= 0.1 * expected_span, "the length of the sound heard",
                    f"the theme's {expected_span:.0f} ms within 10 %", f"{heard_span:.0f} ms")
-            expect(not os.path.exists(IMPOSSIBLE), "the impossible file", "not created", "created")
+            expect_equal("new files after the failed save", [], sorted(set(os.listdir(work)) - {BLOCKER, "PRVN.INI"}))
 
         with step("the window still closes cleanly"):
             session.send_close_request(main)
