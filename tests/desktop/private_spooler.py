@@ -1,5 +1,6 @@
 """A test's own CUPS spooler: cupsd on a socket in a temp folder, with one queue
-that writes exactly the bytes it receives into a file.
+that writes exactly the bytes it receives into a file. It takes requests of at
+most LIMIT bytes, so a larger document is one it refuses.
 
 cupsd must run as root (it changes to the lp user for its filters); a test
 that is not root skips. The spooler's programs run inside the test's Session,
@@ -13,6 +14,7 @@ import subprocess
 from parvane_desktop import Program, fail, skip, wait_until
 
 QUEUE = "q"
+LIMIT = 4096
 
 # The gziptoany filter passes an uncompressed file through unchanged; the
 # stock text filter would turn the text into a PDF.
@@ -89,6 +91,7 @@ class Spooler:
                     "FileDevice Yes\nUser lp\nGroup lp\nSystemGroup root\n")
         with open(os.path.join(self.etc, "cupsd.conf"), "w") as f:
             f.write(f"Listen {self.socket}\nBrowsing No\nWebInterface No\nDefaultAuthType None\nLogLevel warn\nDirtyCleanInterval 0\n"
+                    f"LimitRequestBody {LIMIT}\n"
                     "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                     "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n")
         with open(os.path.join(self.root, "passthru.ppd"), "w") as f:
@@ -118,22 +121,29 @@ class Spooler:
         if status != 0:
             fail(f"{' '.join(argv)} failed with status {status}: {output}")
 
+    def add_queue(self, name, output):
+        """A queue accepting jobs and writing exactly what it receives into output."""
+        self.admin("lpadmin", "-p", name, "-E", "-v", f"file://{output}", "-P", os.path.join(self.root, "passthru.ppd"))
+
     def add_default_queue(self):
-        """The queue q, accepting jobs, writing into out.prn, as the default destination."""
-        self.admin("lpadmin", "-p", QUEUE, "-E", "-v", f"file://{self.output}",
-                   "-P", os.path.join(self.root, "passthru.ppd"))
+        """The queue q writing into out.prn, as the spooler's default destination."""
+        self.add_queue(QUEUE, self.output)
         self.admin("lpadmin", "-d", QUEUE)
 
     def remove_queue(self):
         self.admin("lpadmin", "-x", QUEUE)
 
-    def printed(self):
-        """The bytes the queue wrote so far (none: b"")."""
+    def printed(self, output=None):
+        """The bytes the queue q (or the one writing output) wrote so far (none: b"")."""
         try:
-            with open(self.output, "rb") as f:
+            with open(output or self.output, "rb") as f:
                 return f.read()
         except FileNotFoundError:
             return b""
+
+    def unfinished_jobs(self):
+        """Jobs still waiting or printing: lpstat -o lines."""
+        return [line for line in self.cli("lpstat", "-o")[1].splitlines() if line.strip()]
 
     def stop(self):
         self.program.stop()

@@ -2,9 +2,11 @@
 """Print through the real menu onto a real spooler: after Yes in the box "Is
 Your Printer Ready?" the default queue receives exactly the text, a line feed,
 a form feed and a zero byte, as a job named after the program, to the four
-rising tones. Then the spooler's faults (a queue that rejects jobs, no queue,
-the spooler frozen, the spooler stopped): each gives the high tone after the
-rising ones, prints nothing, and the window answers again within 3 s."""
+rising tones; on the user's own default destination when lpoptions names one.
+A document the spooler refuses gives the high tone after the rising ones and
+leaves no job waiting. Then the spooler's faults (a queue that rejects jobs,
+no queue, the spooler frozen, the spooler stopped): each gives the high tone,
+prints nothing, and the window answers again within 3 s."""
 
 import os
 import re
@@ -13,7 +15,7 @@ import time
 from parvane_desktop import (Session, expect, expect_equal, extents, fail, has_state, run, step, text_of, wait_for_text,
                              wait_until)
 from private_sound import SoundServer
-from private_spooler import QUEUE, Spooler
+from private_spooler import LIMIT, QUEUE, Spooler
 
 TEXT = "Printed by Parvane\nsecond line, ünïcode"
 QUESTION = "Is Your Printer Ready?"
@@ -32,6 +34,7 @@ class User:
     def __init__(self, session, parvane, main, atspi, app, text):
         self.session, self.parvane, self.main = session, parvane, main
         self.atspi, self.app, self.text = atspi, app, text
+        self.shown = TEXT  # what the text control holds
         self.asked = 0
 
     def print_and_answer_yes(self):
@@ -57,7 +60,8 @@ class User:
         def answers():
             if not self.parvane.running():
                 fail(f"parvane exited with status {self.parvane.popen.returncode}")
-            return self.session.find_window(QUESTION, pid=self.parvane.pid) is None and text_of(self.text) == TEXT
+            return (self.session.find_window(QUESTION, pid=self.parvane.pid) is None
+                    and text_of(self.text) == self.shown)
 
         wait_until(answers, 15, f"the window answering after {what}")
         return time.monotonic() - since
@@ -105,6 +109,34 @@ def test():
                 attributes = f.read()
             expect(JOB_TITLE in attributes, "the job's name", JOB_TITLE, attributes)
             expect(b"text/plain" in attributes, "the document's format", "text/plain", attributes)
+
+        with step("the user's own default printer (lpoptions) is the one printed on"):
+            other = os.path.join(spooler.root, "other.prn")
+            spooler.add_queue("other", other)
+            user_options = os.path.join(session.home, ".cups", "lpoptions")
+            os.makedirs(os.path.dirname(user_options))
+            with open(user_options, "w") as f:
+                f.write("Default other\n")
+            user.wait_for_answer(user.print_and_answer_yes(), "a print on the user's default")
+            wait_until(lambda: spooler.printed(other) == expected, 10, "the output of the user's default queue",
+                       repr(expected), show=lambda: spooler.printed(other))
+            expect_equal("the spooler default's output", expected, spooler.printed())
+            os.remove(user_options)
+            spooler.admin("lpadmin", "-x", "other")
+
+        with step("a document larger than the spooler takes: refused, the high tone, no job left waiting"):
+            large = "refused " * (LIMIT // 4)
+            session.set_clipboard_text(large)
+            wait_for_text(text, large, "the text control after a large capture")
+            user.shown = large
+            with sound.record("refused") as recording:
+                user.wait_for_answer(user.print_and_answer_yes(), "a refused document")
+            expect_equal("the tones", RISING + [3600], frequencies(recording.bursts()))
+            expect_equal("the queue's output", expected, spooler.printed())
+            expect_equal("jobs left waiting or printing", [], spooler.unfinished_jobs())
+            session.set_clipboard_text(TEXT)
+            wait_for_text(text, TEXT, "the text control after the capture")
+            user.shown = TEXT
 
         faults = [
             ("the queue rejects jobs", lambda: spooler.admin("cupsreject", QUEUE),
