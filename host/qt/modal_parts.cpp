@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 #include <map>
 
@@ -33,6 +34,18 @@ private:
 QWidget* ParentFor(HWND ownerFrame) {
     QWidget* widget = ownerFrame ? WidgetOf(ownerFrame) : nullptr;
     return widget ? widget->window() : nullptr;
+}
+
+// A dialog larger than the screen (a large scale factor on a small screen)
+// would have its name field and buttons beyond the screen's edge. The room
+// left for it is the screen less the frame the window manager puts around
+// the owner, which the dialog's frame will match.
+void FitOnScreen(QWidget* dialog, const QWidget* parent) {
+    const QScreen* screen = parent ? parent->screen() : dialog->screen();
+    if (!screen) return;
+    QSize room = screen->availableGeometry().size();
+    if (parent) room -= parent->frameGeometry().size() - parent->size();
+    dialog->resize(dialog->size().boundedTo(room).expandedTo(dialog->minimumSizeHint()));
 }
 
 QMessageBox::Icon IconFor(pm::MessageIcon icon) {
@@ -89,6 +102,7 @@ std::unique_ptr<pm::ModalPart> ShowFileDialog(const pm::FileDialogSpec& spec,
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setWindowModality(Qt::ApplicationModal);
     if (!spec.fileName.empty()) dialog->selectFile(QFile::decodeName(spec.fileName.c_str()));
+    FitOnScreen(dialog, dialog->parentWidget());
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, chosen](int result) {
         const QStringList files = dialog->selectedFiles();
         if (result != QDialog::Accepted || files.isEmpty()) {

@@ -261,9 +261,10 @@ class Program:
 class Session:
     """One private desktop. Use as a context manager: the teardown always runs."""
 
-    def __init__(self, test_name, window_manager=False):
+    def __init__(self, test_name, window_manager=False, screen=SCREEN):
         self.test_name = test_name
         self.window_manager = window_manager
+        self.screen_size = screen
         # The test's own PID in the marker lets a later session recognise what a
         # killed test left behind.
         self.marker = f"{os.getpid()}-{uuid.uuid4().hex}"
@@ -328,7 +329,7 @@ class Session:
         read_fd, write_fd = os.pipe()
         try:
             self.programs.append(Program(self, "Xvfb", [
-                "Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                "Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{self.screen_size[0]}x{self.screen_size[1]}x24",
                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,)))
         except Exception:
             os.close(read_fd)
