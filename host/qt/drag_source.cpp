@@ -2,6 +2,7 @@
 
 #include <QDrag>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPixmap>
 #include <QUrl>
@@ -37,6 +38,13 @@ std::unique_ptr<pm::ModalPart> RunFileDrag(const pm::DragSpec& drag, std::functi
     QWidget* source = WidgetOf(drag.source);
     const Qt::DropActions actions = ActionsOf(drag.supportedOps);
     if (!source || !actions) return nullptr;
+    // The gesture comes here through the queue. When the drag button (the
+    // right one) is up already, a drag started now would hang on the pointer,
+    // holding the keyboard, until the next click dropped it wherever that is.
+    if (!(QGuiApplication::mouseButtons() & Qt::RightButton)) {
+        ended(0);
+        return std::make_unique<FinishedPart>();
+    }
 
     auto* mime = new QMimeData;
     QList<QUrl> urls;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drag-out: a right-button drag from the text window onto a file manager's
 folder view copies TEMP.TXT, holding exactly the text, into that folder; the
-drag offers Copy only, so Parvane's own TEMP.TXT stays where it was written."""
+drag offers Copy only, so Parvane's own TEMP.TXT stays where it was written. A
+flick whose button is up before the drag could begin leaves no drag behind."""
 
 import os
 import shutil
@@ -83,6 +84,18 @@ def test():
             wait_until(lambda: len(session.windows_of(parvane.pid)) > windows_before, 10,
                        "the text control's context menu as a new window of Parvane")
             session.screenshot("context-menu")
+            session.key("Escape")
+
+        with step("a flick whose button is up before the drag begins leaves no drag on the pointer"):
+            # Press, move past the drag distance and release in one burst: the
+            # release is in before the gesture is. The keyboard then still
+            # works, which a drag hanging on the pointer would hold.
+            session.xdotool("mousemove", str(tx + 30), str(ty + 30))
+            session.xdotool("mousedown", "3", "mousemove", str(tx + 60), str(ty + 45),
+                            "mousemove", str(tx + 90), str(ty + 60), "mouseup", "3")
+            session.focus(main)
+            session.key("alt+o")
+            atspi.find(atspi.application(parvane.pid), "ROLE_MENU_ITEM", name="Print", showing=True, timeout=5)
             session.key("Escape")
 
         with step("the window answers and closes cleanly"):
