@@ -50,12 +50,15 @@ HWND WinFileDlg(HWND, HWND hwndOwner, FILEDLG* pfild) {
         return NULLHANDLE;
     }
     const std::optional<std::string> chosen = answer.value_or(std::nullopt);
-    // A name that does not fit is never handed back cut: it would name another file.
+    // A name that does not fit is never handed back cut: it would name another
+    // file. The dialog has closed as after a choice, so the alarm tells the
+    // user that nothing came of it.
     if (chosen && !chosen->empty() && chosen->size() < sizeof pfild->szFullFile) {
         std::memcpy(pfild->szFullFile, chosen->c_str(), chosen->size() + 1);
         pfild->lReturn = DID_OK;
     } else if (chosen) {
         pfild->lSRC = ERROR_FILENAME_EXCED_RANGE;
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
     }
     return hwndOwner != NULLHANDLE ? hwndOwner : HWND_DESKTOP;
 }

@@ -304,6 +304,7 @@ TEST_F(SaveFile, AFailedSaveSoundsOneAlarmAndLeavesTheOldFileAsItWas)
         {"a full disk, replacing", existing, [&] { limit.apply(4); }},
         {"a flush that fails, new file", home / "target" / "new.txt", [] { fFlushFails = true; }},
         {"a flush that fails, replacing", existing, [] { fFlushFails = true; }},
+        {"a name too long to be taken whole", home / "target" / std::string(250, 'n'), [] {}},
     };
     std::vector<std::size_t> alarms(cases.size());
     std::vector<ULONG> lastAlarm(cases.size());
