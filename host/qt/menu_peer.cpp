@@ -47,6 +47,44 @@ private:
     MenuPeer& peer_;
 };
 
+// The letter an item's text marks with '&', lower-cased; none for no mark.
+QChar MarkedLetter(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') return text[i + 1].toLower();
+        ++i;  // "&&" is a literal '&'
+    }
+    return {};
+}
+
+// A letter that marks more than one item of a pull-down chooses the first of
+// them, as the window system's menus do; Qt would only move the highlight on.
+class SharedLetterFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) || key->text().size() != 1) return false;
+        const QChar letter = key->text().front().toLower();
+        QAction* first = nullptr;
+        int marked = 0;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible() || !action->isEnabled()) continue;
+            if (MarkedLetter(action->text()) != letter) continue;
+            if (!first) first = action;
+            ++marked;
+        }
+        if (marked < 2) return false;
+        menu->setActiveAction(first);
+        QKeyEvent choose(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &choose);
+        return true;
+    }
+};
+
 }  // namespace
 
 MenuPeer::MenuPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
@@ -114,6 +152,7 @@ void MenuPeer::watch(QMenu* pullDown, const pm::MenuItem& item) {
     keep(pullDown->menuAction(), item);
     QObject::connect(pullDown, &QMenu::aboutToShow, pullDown, [this, id = item.id] { reportOpened(id); });
     pullDown->installEventFilter(helpKeys_);
+    pullDown->installEventFilter(new SharedLetterFilter(pullDown));
     fill(pullDown, item.submenu);
 }
 

@@ -1,6 +1,8 @@
 // The action bar: '~' mnemonics, check marks that only the layer changes, and
 // openings and choices reported once Qt's menu handling is over.
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
 
@@ -21,7 +23,8 @@ pm::PeerSpec MenuPeerSpec() {
     peerSpec.windowClass = WC_MENU;
     peerSpec.id = FID_MENU;
     peerSpec.menu = {
-        {256, "~Options", kSubmenu, 0, {{257, "~Print", MIS_TEXT, 0, {}}, {269, "Cl~ear Clipboard & PRVN", MIS_TEXT, 0, {}}}},
+        {256, "~Options", kSubmenu, 0, {{257, "~Print", MIS_TEXT, 0, {}}, {266, "Co~py Clipboard to PRVN", MIS_TEXT, 0, {}},
+                                           {269, "Cl~ear Clipboard & PRVN", MIS_TEXT, 0, {}}}},
         {259, "~Settings", kSubmenu, 0, {{261, "~Read Only", MIS_TEXT, MIA_CHECKED, {}}, {262, "~WordWrap", MIS_TEXT, MIA_DISABLED, {}}}},
         {260, "~About", kSubmenu, 0, {}},
     };
@@ -72,6 +75,18 @@ TEST_F(MenuPeerTest, OpeningsAndChoicesAreReportedAfterQtsHandlingReturns) {
     menu.action(269)->trigger();
     EXPECT_TRUE(sink.reports.empty());  // nothing runs inside the menu's own handlers
     EXPECT_EQ(sink.take(), (std::vector<std::string>{"opened 512 260", "opened 512 256", "chosen 512 269"}));
+}
+
+TEST_F(MenuPeerTest, ALetterThatMarksTwoItemsChoosesTheFirst) {
+    QMenu* options = menu.action(256)->menu();
+    options->popup(QPoint(0, 0));
+    options->setActiveAction(menu.action(257));  // where the keyboard's opening leaves it
+    QKeyEvent p(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+    QCoreApplication::sendEvent(options, &p);
+    const std::vector<std::string> reports = sink.take();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), "chosen 512 257");
+    EXPECT_FALSE(options->isVisible());
 }
 
 }  // namespace
