@@ -57,7 +57,8 @@ void PrepareButton(Window& w, PeerSpec& peerSpec, const void*) {
     w.data = std::make_unique<ButtonData>();
     if (KindOf(w) == BS_CHECKBOX || KindOf(w) == BS_AUTOCHECKBOX) peerSpec.kind = PeerKind::CheckBox;
     if (!(w.style & BS_BITMAP)) return;
-    if (const BitmapResource* bitmap = BitmapNamedBy(w.text)) peerSpec.bitmap = Image{bitmap->png, 0, 0};
+    if (const BitmapResource* bitmap = BitmapNamedBy(w.text))
+        peerSpec.bitmap = Image{bitmap->png, 0, 0, bitmap->description ? bitmap->description : ""};
 }
 
 MRESULT ButtonWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

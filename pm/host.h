@@ -35,6 +35,7 @@ public:
 struct Image {
     std::span<const unsigned char> png;
     LONG xHotspot = 0, yHotspot = 0;
+    std::string description;  // what it shows, for a screen reader; may be empty
 };
 
 struct MenuItem {
@@ -43,6 +44,7 @@ struct MenuItem {
     USHORT style = 0;
     USHORT attr = 0;
     std::vector<MenuItem> submenu;
+    bool checkable = false;  // a switch, checkable also while its check mark is off
 };
 
 // The native control a window needs; the layer decides it from class and style.

@@ -18,7 +18,8 @@ std::vector<MenuItem> ItemsOf(const MenuItemTemplate* items, std::size_t count) 
     std::vector<MenuItem> out;
     for (std::size_t i = 0; i < count; ++i) {
         const MenuItemTemplate& t = items[i];
-        out.push_back(MenuItem{t.id, t.text ? t.text : "", t.style, t.attr, ItemsOf(t.submenu, t.submenuCount)});
+        out.push_back(
+            MenuItem{t.id, t.text ? t.text : "", t.style, t.attr, ItemsOf(t.submenu, t.submenuCount), t.checkable});
     }
     return out;
 }

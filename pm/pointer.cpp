@@ -29,7 +29,7 @@ using namespace pm;
 HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idPointer) {
     const PointerResource* resource = FindPointerResource(hmod, idPointer);
     if (!resource) return NULLHANDLE;
-    return Pointers().add(std::make_unique<Image>(Image{resource->png, resource->xHotspot, resource->yHotspot}));
+    return Pointers().add(std::make_unique<Image>(Image{resource->png, resource->xHotspot, resource->yHotspot, ""}));
 }
 
 // System pointers are built in: fixed handles with no image of their own.

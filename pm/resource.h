@@ -39,6 +39,9 @@ struct MenuItemTemplate {
     USHORT attr;
     const MenuItemTemplate* submenu = nullptr;  // MIS_SUBMENU items; may be empty
     std::size_t submenuCount = 0;
+    // A switch, whose check mark the program sets and clears: a screen reader
+    // calls it checkable also while it is off.
+    bool checkable = false;
 };
 
 struct MenuTemplate {
@@ -57,6 +60,7 @@ struct PointerResource {
 struct BitmapResource {
     USHORT id;
     std::span<const unsigned char> png;
+    PCSZ description = nullptr;  // what the picture shows, for a screen reader
 };
 
 struct HelpTableEntry {

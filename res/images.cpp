@@ -17,5 +17,5 @@ extern const pm::PointerResource kPrvnPointers[5] = {
 };
 
 extern const pm::BitmapResource kPrvnBitmaps[1] = {
-    {IDB_PICTURE, kPicture},
+    {IDB_PICTURE, kPicture, "Parvane butterfly"},
 };

@@ -19,13 +19,19 @@ static const MenuItemTemplate kOptionsItems[] = {
     {"Cl~ear Clipboard & PRVN", IDM_CLEARBOTH, kPullDownItem, 0},
 };
 
+// The six switches: their check marks come and go at run time.
+static constexpr MenuItemTemplate Switch(PCSZ text, USHORT id)
+{
+    return MenuItemTemplate{text, id, kPullDownItem, 0, nullptr, 0, true};
+}
+
 static const MenuItemTemplate kSettingsItems[] = {
-    {"~Read Only", IDM_READONLY, kPullDownItem, 0},
-    {"~WordWrap", IDM_WORDWRAP, kPullDownItem, 0},
-    {"~Append Mode", IDM_APPEND, kPullDownItem, 0},
-    {"Ad~d Spaces to Append Mode", IDM_ADDSPACES, kPullDownItem, 0},
-    {"Auto ~Prompt Mode", IDM_AUTOPROMPT, kPullDownItem, 0},
-    {"~Minimize on Startup", IDM_MINIMIZE, kPullDownItem, 0},
+    Switch("~Read Only", IDM_READONLY),
+    Switch("~WordWrap", IDM_WORDWRAP),
+    Switch("~Append Mode", IDM_APPEND),
+    Switch("Ad~d Spaces to Append Mode", IDM_ADDSPACES),
+    Switch("Auto ~Prompt Mode", IDM_AUTOPROMPT),
+    Switch("~Minimize on Startup", IDM_MINIMIZE),
 };
 
 static const MenuItemTemplate kActionBar[] = {

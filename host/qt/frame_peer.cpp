@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <qdrawutil.h>
 
+#include "host/qt/accessible_role.h"
 #include "host/qt/screen_pixels.h"
 
 namespace {
@@ -114,7 +115,11 @@ FramePeer::FramePeer(const pm::PeerSpec& peerSpec, QWidget* parent, QWidget* own
       owner_(owner),
       parentHeight_(QGuiApplication::primaryScreen() ? ToLayerSize(QGuiApplication::primaryScreen()->size()).cy : 0) {
     QWidget* w = widget();
-    if (topLevel_) w->setWindowFlags(WindowFlagsOf(peerSpec));
+    if (topLevel_) {
+        w->setWindowFlags(WindowFlagsOf(peerSpec));
+        // Screen readers tell a main window from a dialog by its role.
+        AnnounceWithRole(*w, HasDialogBorder(peerSpec) ? QAccessible::Dialog : QAccessible::Window);
+    }
     // The frame's colours are those of the labels and check boxes drawn on it.
     const QColor fore = ColorFromRgb(peerSpec.foreground);
     const QColor back = ColorFromRgb(peerSpec.background);

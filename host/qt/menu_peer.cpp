@@ -6,16 +6,17 @@
 #include <QMenu>
 
 #include "host/qt/mnemonic.h"
+#include "host/qt/switch_item_accessible.h"
 
 namespace {
 
-void ShowAttr(QAction* action, USHORT attr) {
+void ShowAttr(QAction* action, USHORT attr, bool switchItem) {
     action->setEnabled(!(attr & MIA_DISABLED));
     const bool checked = (attr & MIA_CHECKED) != 0;
-    // Only a checked item is checkable, so choosing a plain item shows no box.
-    if (checked) action->setCheckable(true);
+    // Only a switch or a checked item is checkable, so choosing a plain item shows no box.
+    if (checked || switchItem) action->setCheckable(true);
     action->setChecked(checked);
-    if (!checked) action->setCheckable(false);
+    if (!checked && !switchItem) action->setCheckable(false);
 }
 
 // F1 on the highlighted item of the bar or of an open pull-down.
@@ -115,7 +116,7 @@ void MenuPeer::setItemAttr(USHORT id, USHORT attr) {
     const auto found = items_.find(id);
     if (found == items_.end()) return;
     found->second.attr = attr;
-    ShowAttr(found->second.action, attr);
+    ShowAttr(found->second.action, attr, found->second.checkable);
 }
 
 void MenuPeer::addBarItem(const pm::MenuItem& item) {
@@ -160,14 +161,15 @@ void MenuPeer::addChoice(QAction* action, const pm::MenuItem& item) {
     keep(action, item);
     QObject::connect(action, &QAction::triggered, action, [this, action, id = item.id] {
         // Choosing toggled a checkable action; it shows the layer's attributes again.
-        ShowAttr(action, items_[id].attr);
+        ShowAttr(action, items_[id].attr, items_[id].checkable);
         reportChosen(id);
     });
 }
 
 void MenuPeer::keep(QAction* action, const pm::MenuItem& item) {
-    items_[item.id] = Item{action, item.attr};
-    ShowAttr(action, item.attr);
+    if (item.checkable) AnnounceAsSwitch(*action);
+    items_[item.id] = Item{action, item.attr, item.checkable};
+    ShowAttr(action, item.attr, item.checkable);
 }
 
 void MenuPeer::reportOpened(USHORT id) const {

@@ -31,6 +31,7 @@ private:
     struct Item {
         QAction* action;
         USHORT attr;
+        bool checkable;
     };
 
     void addBarItem(const pm::MenuItem& item);

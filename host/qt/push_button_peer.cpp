@@ -25,7 +25,9 @@ PushButtonPeer::PushButtonPeer(const pm::PeerSpec& peerSpec, QWidget* parent, In
         QPixmap picture;
         picture.loadFromData(peerSpec.bitmap->png.data(), static_cast<uint>(peerSpec.bitmap->png.size()), "PNG");
         b->setIcon(QIcon(picture));
-        b->setAccessibleName(FromUtf8(peerSpec.text));
+        // Read out as what it shows, not as the "#1" that names the picture.
+        const std::string& description = peerSpec.bitmap->description;
+        b->setAccessibleName(FromUtf8(description.empty() ? peerSpec.text : description));
     } else {
         setText(peerSpec.text);
     }

@@ -840,8 +840,9 @@ class Accessibility:
 
     def menu_item(self, app, name, timeout=10):
         """A pull-down item by its text (mnemonic markers removed), checkable or not."""
+        # A switch is read out as a check box.
         roles = {self.pyatspi.ROLE_MENU_ITEM, self.pyatspi.ROLE_CHECK_MENU_ITEM,
-                 self.pyatspi.ROLE_RADIO_MENU_ITEM}
+                 self.pyatspi.ROLE_RADIO_MENU_ITEM, self.pyatspi.ROLE_CHECK_BOX}
 
         def probe():
             hits = self.find_all(app, lambda n: n.getRole() in roles and n.name.replace("&", "") == name)

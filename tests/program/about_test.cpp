@@ -111,6 +111,7 @@ TEST_F(About, IsOwnedByTheMainFrameWithIcon257AndNoTitleBar)
         ASSERT_NE(picture, nullptr);
         ASSERT_TRUE(picture->peerSpec.bitmap.has_value());
         EXPECT_EQ(picture->peerSpec.bitmap->png.data(), kPrvnResources.bitmaps[0].png.data());
+        EXPECT_EQ(picture->peerSpec.bitmap->description, "Parvane butterfly");
     });
     host.clickButton(IDD_ABOUT, IDC_ABOUT_OK);
 

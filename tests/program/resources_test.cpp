@@ -164,7 +164,9 @@ TEST(Resources, MenuOfTheMainFrame)
             EXPECT_EQ(bar.submenu[j].style, MIS_TEXT);
             EXPECT_EQ(bar.submenu[j].attr, 0);
             EXPECT_EQ(bar.submenu[j].submenuCount, 0u);
+            EXPECT_EQ(bar.submenu[j].checkable, bar.id == IDM_SETTINGS) << "the six switches are checkable";
         }
+        EXPECT_FALSE(bar.checkable);
     }
 }
 
@@ -194,6 +196,8 @@ TEST(Resources, PointersBitmapAndNoAcceleratorsOrStrings)
     EXPECT_EQ(kPrvnResources.bitmaps[0].id, IDB_PICTURE);
     ASSERT_GT(kPrvnResources.bitmaps[0].png.size(), 8u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(kPrvnResources.bitmaps[0].png.data()) + 1, 3), "PNG");
+    ASSERT_NE(kPrvnResources.bitmaps[0].description, nullptr);
+    EXPECT_STREQ(kPrvnResources.bitmaps[0].description, "Parvane butterfly") << "what a screen reader says";
 
     EXPECT_TRUE(kPrvnResources.accelTables.empty());
 }

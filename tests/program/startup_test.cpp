@@ -11,6 +11,7 @@
 
 namespace {
 
+
 std::string Annotate(HWND, ULONG msg, MPARAM mp1, MPARAM)
 {
     switch (msg) {
@@ -250,6 +251,13 @@ TEST_F(StartUp, BuildsTheMainFrameAroundTheDialogAndTheTextControl)
         ASSERT_TRUE(frame.icon.has_value());
         EXPECT_FALSE(frame.icon->png.empty()) << "the program's icon, not the host's default";
         EXPECT_NE(WinWindowFromID(Frame(), FID_MENU), NULLHANDLE);
+        // The menu's switches are checkable for a screen reader, also while off.
+        const sim::SimPeer* menu = host.peer(WinWindowFromID(Frame(), FID_MENU));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->menu.size(), 4u);
+        for (const pm::MenuItem& bar : menu->menu)
+            for (const pm::MenuItem& item : bar.submenu)
+                EXPECT_EQ(item.checkable, bar.id == IDM_SETTINGS) << item.text;
 
         EXPECT_EQ(WinQueryWindow(Dialog(), QW_PARENT), Frame());
         EXPECT_EQ(WinQueryWindow(Dialog(), QW_OWNER), Frame());
