@@ -3,7 +3,7 @@
 //   # comment (only before the first panel)
 //   .title Library title
 //   .panel 2050 Panel title
-//   Body lines up to the next .panel; blank lines separate paragraphs.
+//   Body lines up to the next .panel, in Markdown (headings, lists, paragraphs).
 //
 // The first panel is the contents panel.
 #pragma once

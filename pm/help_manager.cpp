@@ -8,7 +8,9 @@
 #include <string>
 
 #include "pm/classes.h"
+#include "pm/frame.h"
 #include "pm/help_library.h"
+#include "pm/pointer.h"
 #include "pm/resource_lookup.h"
 #include "pm/session.h"
 #include "pm/window_tree.h"
@@ -40,18 +42,6 @@ const HelpTableResource* TableNamedBy(const HELPINIT& init) {
     return FindHelpTable(init.hmodHelpTableModule, static_cast<ULONG>(form & 0xFFFF));
 }
 
-// Shows a panel; false when there is no library or no such panel.
-bool Show(const HelpInstance& instance, USHORT panelId) {
-    const HelpPanel* panel = instance.library ? instance.library->find(panelId) : nullptr;
-    if (!panel) return false;
-    CurrentHost().showHelp(instance.windowTitle, *panel);
-    return true;
-}
-
-bool ShowContents(const HelpInstance& instance) {
-    const HelpPanel* contents = instance.library ? instance.library->contents() : nullptr;
-    return contents && Show(instance, contents->id);
-}
 
 const HelpTableEntry* EntryFor(const HelpInstance& instance, HWND frame) {
     if (!instance.table) return nullptr;
@@ -87,10 +77,30 @@ HWND FrameForExtendedHelp(HWND instance) {
     return NULLHANDLE;
 }
 
+// The help window carries the icon of the frame it is for.
+Image IconFor(HWND instanceWindow) {
+    const FrameData* frame = FrameDataOf(FrameForExtendedHelp(instanceWindow));
+    const Image* icon = frame ? PointerImage(frame->icon) : nullptr;
+    return icon ? *icon : Image{};
+}
+
+// Shows a panel; false when there is no library or no such panel.
+bool Show(HWND instanceWindow, const HelpInstance& instance, USHORT panelId) {
+    const HelpPanel* panel = instance.library ? instance.library->find(panelId) : nullptr;
+    if (!panel) return false;
+    CurrentHost().showHelp(instance.windowTitle, *panel, IconFor(instanceWindow));
+    return true;
+}
+
+bool ShowContents(HWND instanceWindow, const HelpInstance& instance) {
+    const HelpPanel* contents = instance.library ? instance.library->contents() : nullptr;
+    return contents && Show(instanceWindow, instance, contents->id);
+}
+
 bool ShowExtendedHelp(HWND instanceWindow, HWND frame) {
     const HelpInstance* instance = InstanceData(instanceWindow);
     const HelpTableEntry* entry = instance ? EntryFor(*instance, frame) : nullptr;
-    return entry && entry->idExtPanel && Show(*instance, entry->idExtPanel);
+    return entry && entry->idExtPanel && Show(instanceWindow, *instance, entry->idExtPanel);
 }
 
 MRESULT Result(bool shown) {
@@ -104,9 +114,9 @@ MRESULT HelpInstanceWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!instance) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
     case HM_HELP_CONTENTS:
-        return Result(ShowContents(*instance));
+        return Result(ShowContents(hwnd, *instance));
     case HM_DISPLAY_HELP:
-        return Result(Show(*instance, SHORT1FROMMP(mp1)));
+        return Result(Show(hwnd, *instance, SHORT1FROMMP(mp1)));
     case HM_EXT_HELP:
         return Result(ShowExtendedHelp(hwnd, FrameForExtendedHelp(hwnd)));
     default:
@@ -176,11 +186,12 @@ namespace pm::input {
 // extended help panel.
 void HelpKey(HWND focus, USHORT menuItemId) {
     const HWND frame = TopLevelOf(focus ? focus : WinQueryActiveWindow(HWND_DESKTOP));
-    const HelpInstance* instance = InstanceData(InstanceFor(frame));
+    const HWND instanceWindow = InstanceFor(frame);
+    const HelpInstance* instance = InstanceData(instanceWindow);
     const HelpTableEntry* entry = instance ? EntryFor(*instance, frame) : nullptr;
     if (!entry) return;
     const USHORT panel = menuItemId ? SubtablePanel(*instance, *entry, menuItemId) : 0;
-    Show(*instance, panel ? panel : entry->idExtPanel);
+    Show(instanceWindow, *instance, panel ? panel : entry->idExtPanel);
 }
 
 }  // namespace pm::input

@@ -215,8 +215,9 @@ public:
     // false when the request could not be made.
     virtual bool activateForeignWindow(std::uint64_t window) { (void)window; return false; }
 
-    // The help viewer.
-    virtual void showHelp(const std::string& windowTitle, const HelpPanel& panel) = 0;
+    // The help viewer, under the help instance's title and with the icon of
+    // the window the help is for (an empty png: the host's own).
+    virtual void showHelp(const std::string& windowTitle, const HelpPanel& panel, const Image& icon) = 0;
     // Folders to look for a help library in, in order.
     virtual std::vector<std::string> helpSearchPath() = 0;
 };

@@ -1,15 +1,28 @@
-// The help viewer: one window, reused for every panel shown.
+// The help viewer: one window, reused for every panel shown. Its title is the
+// help instance's; the panel's title heads the text inside. Panels are
+// Markdown: headings, lists and paragraphs, shown through Qt's own rendering.
 #pragma once
 
-#include <QTextBrowser>
+#include <QWidget>
 
 #include <string>
 
 #include "pm/host.h"
 
-class HelpWindow final : public QTextBrowser {
+class QKeyEvent;
+class QTextBrowser;
+
+class HelpWindow final : public QWidget {
 public:
     HelpWindow();
-    // The panel's title as a heading, then its paragraphs (blank lines part them).
-    void showPanel(const std::string& windowTitle, const pm::HelpPanel& panel);
+    void showPanel(const std::string& windowTitle, const pm::HelpPanel& panel, const pm::Image& icon);
+
+    QTextBrowser* text() const { return text_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* key) override;
+
+private:
+    QWidget* document_;
+    QTextBrowser* text_;
 };

@@ -235,10 +235,10 @@ public:
         return app_ && window <= UINT32_MAX && RequestActivation(static_cast<std::uint32_t>(window));
     }
 
-    void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel) override {
+    void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel, const pm::Image& icon) override {
         if (!app_) return;
         if (!help_) help_ = std::make_unique<HelpWindow>();
-        help_->showPanel(windowTitle, panel);
+        help_->showPanel(windowTitle, panel, icon);
     }
 
     std::vector<std::string> helpSearchPath() override {

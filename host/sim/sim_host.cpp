@@ -108,8 +108,8 @@ LONG SimHost::systemValue(LONG index) {
     return found == systemValues.end() ? 0 : found->second;
 }
 
-void SimHost::showHelp(const std::string& windowTitle, const pm::HelpPanel& panel) {
-    helpShown.push_back(ShownHelp{windowTitle, panel});
+void SimHost::showHelp(const std::string& windowTitle, const pm::HelpPanel& panel, const pm::Image& icon) {
+    helpShown.push_back(ShownHelp{windowTitle, panel, icon});
 }
 
 // ------------------------------------------------------------------ modal parts

@@ -86,6 +86,7 @@ private:
 struct ShownHelp {
     std::string windowTitle;
     pm::HelpPanel panel;
+    pm::Image icon;
 };
 
 // A print job as the printer received it.
@@ -205,7 +206,7 @@ public:
     void beep(ULONG hertz, ULONG milliseconds) override { beeps.emplace_back(hertz, milliseconds); }
     void publishClipboard(const std::optional<std::string>& text) override { published.push_back(text); }
     bool notifiesViewerOnRegistration() override { return notifiesViewer; }
-    void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel) override;
+    void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel, const pm::Image& icon) override;
     std::vector<std::string> helpSearchPath() override { return helpFolders; }
     std::unique_ptr<pm::ModalPart> showMessageBox(const pm::MessageBoxSpec& box,
                                                   std::function<void(ULONG)> answered) override;

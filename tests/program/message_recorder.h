@@ -33,9 +33,9 @@ public:
     void beep(ULONG hertz, ULONG milliseconds) override { sim_.beep(hertz, milliseconds); }
     void publishClipboard(const std::optional<std::string>& text) override { sim_.publishClipboard(text); }
     bool notifiesViewerOnRegistration() override { return sim_.notifiesViewerOnRegistration(); }
-    void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel) override
+    void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel, const pm::Image& icon) override
     {
-        sim_.showHelp(windowTitle, panel);
+        sim_.showHelp(windowTitle, panel, icon);
     }
     std::vector<std::string> helpSearchPath() override { return sim_.helpSearchPath(); }
     std::unique_ptr<pm::ModalPart> showMessageBox(const pm::MessageBoxSpec& box,

@@ -11,6 +11,13 @@
 
 namespace {
 
+std::span<const unsigned char> MainIcon()
+{
+    for (const pm::PointerResource& p : kPrvnResources.pointers)
+        if (p.id == IDD_MAIN)
+            return p.png;
+    return {};
+}
 
 std::string Annotate(HWND, ULONG msg, MPARAM mp1, MPARAM)
 {
@@ -198,8 +205,10 @@ TEST_F(StartUp, HelpLibraryServesTheHelpItemF1AndExtendedHelp)
     EXPECT_EQ(host.helpShown[0].panel.id, 1) << "the contents panel";
     EXPECT_EQ(host.helpShown[1].panel.id, IDH_MAIN);
     EXPECT_EQ(host.helpShown[2].panel.id, IDH_MAIN);
-    for (const sim::ShownHelp& shown : host.helpShown)
+    for (const sim::ShownHelp& shown : host.helpShown) {
         EXPECT_EQ(shown.windowTitle, "Parvane ver. 1.01");
+        EXPECT_EQ(shown.icon.png.data(), MainIcon().data()) << "the main window's icon";
+    }
 }
 
 // Enter and Esc in the dialog, and every id outside the commands, leave the
