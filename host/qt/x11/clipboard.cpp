@@ -2,6 +2,7 @@
 
 #include "host/qt/x11/selection_watcher.h"
 
+#include <malloc.h>
 #include <sys/eventfd.h>
 #include <poll.h>
 #include <unistd.h>
@@ -150,6 +151,8 @@ void X11Clipboard::State::handOver() {
         }
         current = report.text;
         if (onForeignChange) onForeignChange(report.text);
+        // What the window made of a large text (copies, the old text) is freed by now.
+        if (report.text && report.text->size() > X11SelectionWatcher::kLargeTransferBytes) malloc_trim(0);
     }
 }
 

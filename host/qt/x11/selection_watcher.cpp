@@ -1,5 +1,7 @@
 #include "host/qt/x11/selection_watcher.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -174,6 +176,9 @@ void X11SelectionWatcher::selectionOwnerEvent(const xcb_xfixes_selection_notify_
 }
 
 void X11SelectionWatcher::fetchFinished(std::uint64_t fetchId, X11SelectionReader::Result result) {
+    // The buffers of a large transfer are gone by now; the allocator would
+    // keep their pages for later unless told.
+    if (result.bytesSeen > kLargeTransferBytes) malloc_trim(0);
     const auto it = std::find_if(pending_.begin(), pending_.end(), [fetchId](const Change& change) {
         return change.kind == ChangeKind::Foreign && change.fetchId == fetchId;
     });

@@ -50,6 +50,9 @@ public:
     void publish(const std::optional<std::string>& utf8Text);
     void setRequestTimeout(std::chrono::milliseconds timeout);
 
+    // After a transfer of more than this, memory is given back to the system.
+    static constexpr std::size_t kLargeTransferBytes = 1u << 20;
+
 private:
     enum class ChangeKind {
         Foreign,    // another program took the selection
