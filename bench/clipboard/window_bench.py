@@ -22,7 +22,8 @@ is given). Each runs every watcher given in turn on one private Xvfb
             (tests/desktop/clipboard/selection_owner.py): when its text was
             drawn, and the longest time the window thread was busy.
   idle      wake-ups (context switches of all threads) in 30 s of nothing,
-            and the resident memory then.
+            from 35 s after the start on (Qt itself wakes once about 30 s
+            after the start), and the resident memory then.
   memory    a 300 MB text over INCR: peak resident memory (VmHWM), and the
             resident memory 2 s after the next change to a short text.
 
@@ -312,12 +313,13 @@ def measure_slow(desktop, watchers):
     table('an owner that answers late', ('answers after', 'watcher', 'text drawn after ms', 'longest busy ms'), rows)
 
 
-def measure_idle(desktop, watchers, seconds=30):
+def measure_idle(desktop, watchers, seconds=30, settle=35):
     xclip_set(desktop, b'idle text')
     rows = []
     for w in watchers:
         w.start()
-        time.sleep(3)
+        # Past the toolkit's one-off timer about 30 s after the start.
+        time.sleep(settle)
         before = w.wakeups()
         time.sleep(seconds)
         rows.append((w.name, str(w.wakeups() - before), f'{w.status("VmRSS") / 1024:.1f}'))
@@ -379,7 +381,9 @@ def main():
     parser.add_argument('--qt-watcher', help='the plain Qt watcher (built with the probe when not given)')
     parser.add_argument('--probe', help='the probe (built into --build-dir when not given)')
     parser.add_argument('--build-dir', default=os.path.join(ROOT, 'build', 'bench-clipboard'))
-    parser.add_argument('--only', action='append', choices=['parvane', 'qt', 'probe'],
+    parser.add_argument('--also', action='append', default=[], metavar='NAME=BIN',
+                        help='another build of parvane to run beside the others, named NAME (repeatable)')
+    parser.add_argument('--only', action='append',
                         help='run only these watchers (repeatable)')
     args = parser.parse_args()
     measures = args.measures or ['startup', 'large', 'slow', 'idle', 'memory']
@@ -387,8 +391,9 @@ def main():
         probe = build_probe(args.build_dir)
         args.probe = args.probe or probe
         args.qt_watcher = args.qt_watcher or os.path.join(args.build_dir, 'qt_watcher')
-    candidates = [(name, [os.path.abspath(path)])
-                  for name, path in (('parvane', args.parvane), ('qt', args.qt_watcher), ('probe', args.probe))]
+    named = [('parvane', args.parvane)] + [tuple(also.split('=', 1)) for also in args.also] + \
+        [('qt', args.qt_watcher), ('probe', args.probe)]
+    candidates = [(name, [os.path.abspath(path)]) for name, path in named]
     # A white root: only what the watchers draw is dark.
     desktop = Desktop(['-wr'])
     watchers = [Watcher(desktop, name, argv) for name, argv in candidates if not args.only or name in args.only]

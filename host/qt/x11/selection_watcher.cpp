@@ -97,13 +97,37 @@ void X11SelectionWatcher::publish(const std::optional<std::string>& utf8Text) {
     connection_->flush();
 }
 
+// New owners are asked at once, ahead of the events that came before: an
+// owner replaced soon after (a burst of changes) must get our request while
+// it still owns the selection, not after we have read the answers that came
+// earlier, each a round trip. Among themselves both kinds keep their order,
+// and what they mean depends on sequence numbers, not on this order.
 void X11SelectionWatcher::processIncoming() {
-    if (!alive()) return;
+    std::deque<xcb_generic_event_t*> others;
     // Handlers may wait for a server reply, which queues further events;
     // those are picked up here too, since the socket will not signal them.
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->get())) {
-        dispatch(event);
+    const auto takeIn = [&] {
+        bool asked = false;
+        while (alive()) {
+            xcb_generic_event_t* event = xcb_poll_for_event(connection_->get());
+            if (!event) break;
+            if ((event->response_type & 0x7f) != connection_->selectionNotifyEvent()) {
+                others.push_back(event);
+                continue;
+            }
+            dispatch(event);
+            std::free(event);
+            asked = true;
+        }
+        if (asked && alive()) connection_->flush();
+    };
+    takeIn();
+    while (!others.empty()) {
+        xcb_generic_event_t* event = others.front();
+        others.pop_front();
+        if (alive()) dispatch(event);
         std::free(event);
+        takeIn();
     }
     if (alive()) connection_->flush();
 }
