@@ -1,6 +1,7 @@
 #include "host/qt/mle_peer.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -54,6 +55,16 @@ protected:
         cut.setCommitString(layertext::Fitting(event->commitString(), peer_.room()), event->replacementStart(),
                             event->replacementLength());
         QPlainTextEdit::inputMethodEvent(&cut);
+    }
+
+    // The text's own drag-out let go over the text itself is no drop: it
+    // would paste the dragged file's address into the text.
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (event->source() == this) {
+            event->ignore();
+            return;
+        }
+        QPlainTextEdit::dragEnterEvent(event);
     }
 
     // Drops and the selection paste of the middle button.

@@ -2,13 +2,14 @@
 """Drag-out: a right-button drag from the text window onto a file manager's
 folder view copies TEMP.TXT, holding exactly the text, into that folder; the
 drag offers Copy only, so Parvane's own TEMP.TXT stays where it was written. A
-flick whose button is up before the drag could begin leaves no drag behind."""
+drag let go over the text itself changes nothing there, and a flick whose
+button is up before the drag could begin leaves no drag behind."""
 
 import os
 import shutil
 import time
 
-from parvane_desktop import (Program, Session, expect, expect_equal, extents, fail, run, step,
+from parvane_desktop import (Program, Session, expect, expect_equal, extents, fail, run, step, text_of,
                              wait_for_text, wait_until)
 
 TEXT = "dragged out of Parvane\nsecond line, ünïcödé"
@@ -76,6 +77,15 @@ def test():
             own = os.path.join(source_folder, "TEMP.TXT")
             expect(os.path.exists(own), "Parvane's TEMP.TXT after the drop", "still there", "gone (moved)")
             expect_equal("Parvane's TEMP.TXT", TEXT.encode(), read(own))
+
+        with step("a drag let go over the text itself leaves the text as it was"):
+            drag(session, (tx + tw // 3, ty + th // 3), (tx + tw // 2, ty + th // 2))
+            # Once the keyboard opens the menu, the drag and its drop are over.
+            session.focus(main)
+            session.key("alt+o")
+            atspi.find(atspi.application(parvane.pid), "ROLE_MENU_ITEM", name="Print", showing=True, timeout=5)
+            session.key("Escape")
+            expect_equal("the text after the drop on itself", TEXT, text_of(text))
 
         with step("a right click without a move still opens the context menu"):
             windows_before = len(session.windows_of(parvane.pid))
