@@ -95,6 +95,14 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     return dialog;
 }
 
+namespace pm {
+
+HWND InnermostModalDialog() {
+    return Loops().empty() ? NULLHANDLE : Loops().back()->dialog;
+}
+
+}  // namespace pm
+
 ULONG WinProcessDlg(HWND hwndDlg) {
     if (!FindWindow(hwndDlg)) return DID_ERROR;
     if (FrameData* data = FrameDataOf(hwndDlg); data && data->dismissedEarly) {

@@ -19,6 +19,12 @@ OwnerDisabled::~OwnerDisabled() {
     if (FindWindow(disabled_)) WinEnableWindow(disabled_, TRUE);
 }
 
+void ActivateDialogOpenedSince(HWND innermostBefore) {
+    const HWND dialog = InnermostModalDialog();
+    if (dialog == NULLHANDLE || dialog == innermostBefore || !FindWindow(dialog) || !WinIsWindowVisible(dialog)) return;
+    WinSetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
+}
+
 void WakeNestedLoop() {
     WinPostQueueMsg(CurrentQueue(), WM_NULL, MPVOID, MPVOID);
 }

@@ -35,6 +35,15 @@ bool RunNestedLoop(const std::function<bool()>& finished);
 // host arrives while the loop waits for input, not through a message.
 void WakeNestedLoop();
 
+// The dialog of the innermost running WinProcessDlg, or null.
+HWND InnermostModalDialog();
+
+// A dialog that came up while a host's part was open (its loop runs inside
+// the part's) still waits for the user once the part is answered: it takes
+// the activation that the part's window leaves behind, which would otherwise
+// go to the part's owner, disabled until that dialog ends.
+void ActivateDialogOpenedSince(HWND innermostBefore);
+
 // Shows a host's modal part owned by owner and waits for its answer, the
 // owner disabled. Nothing when the part cannot be shown or the program ends
 // while it is open.
@@ -44,9 +53,11 @@ std::optional<Answer> RunHostModal(HWND owner,
     // Shared with the host's callback, which may come after this returns.
     auto answer = std::make_shared<std::optional<Answer>>();
     OwnerDisabled disabled(owner);
-    const std::unique_ptr<ModalPart> part = show([answer](Answer a) {
+    const HWND innermostBefore = InnermostModalDialog();
+    const std::unique_ptr<ModalPart> part = show([answer, innermostBefore](Answer a) {
         if (*answer) return;
         *answer = std::move(a);
+        ActivateDialogOpenedSince(innermostBefore);
         WakeNestedLoop();
     });
     if (!part && !*answer) return std::nullopt;

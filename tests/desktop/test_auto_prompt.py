@@ -79,6 +79,10 @@ class Prompting:
         selection = text.getSelection(0) if text.getNSelections() > 0 else None
         return text_of(entry), selection
 
+    def prompts(self):
+        """Every Auto-Prompt dialog of the program on the screen."""
+        return [w for w in self.session.windows_of(self.parvane.pid) if self.session.window_title(w) == PROMPT_TITLE]
+
     def wait_gone(self, title):
         wait_until(lambda: self.session.find_window(title, pid=self.parvane.pid) is None, 10,
                    f"the window titled {title!r} gone", "it closed", show=lambda: "still mapped")
@@ -161,6 +165,31 @@ def test():
             user.wait_gone(PROMPT_TITLE)
             wait_until(lambda: file_bytes(target) == b"first line\r\nsecond\n\nmore\n\nthird\n\n", 5,
                        "the file after OK", show=lambda: file_bytes(target))
+            wait_active(session, other_window, "the other program's window")
+
+        with step("a capture while the warning is open: once it is answered, the newer dialog has the keyboard"):
+            first = user.copy_elsewhere("fourth")
+            session.key("alt+f")
+            warning = wait_until(lambda: session.find_window(WARNING_TITLE, pid=parvane.pid), 10,
+                                 f"a window titled {WARNING_TITLE!r}")
+            wait_active(session, warning, "the warning")
+            session.set_clipboard_text("fifth")
+            second = wait_until(lambda: next((w for w in user.prompts() if w.id != first.id), None), 10,
+                                "a second Auto-Prompt dialog for the capture made meanwhile")
+            session.key("Return")
+            wait_active(session, second, "the second Auto-Prompt dialog")
+            session.screenshot("second-prompt-after-the-warning")
+
+        with step("both dialogs then append the text of that moment, and the other program is active again"):
+            session.key("alt+f")
+            warning = wait_until(lambda: session.find_window(WARNING_TITLE, pid=parvane.pid), 10,
+                                 f"a window titled {WARNING_TITLE!r} for the second dialog")
+            wait_active(session, warning, "the second dialog's warning")
+            session.key("Return")
+            wait_until(lambda: not user.prompts(), 10, "both Auto-Prompt dialogs gone",
+                       show=lambda: [hex(w.id) for w in user.prompts()])
+            wait_until(lambda: file_bytes(target) == b"first line\r\nsecond\n\nmore\n\nthird\n\nfifth\n\nfifth\n\n", 5,
+                       "the file after both appends", show=lambda: file_bytes(target))
             wait_active(session, other_window, "the other program's window")
 
         with step("the main window still closes cleanly"):
