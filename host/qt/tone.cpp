@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -16,6 +18,7 @@ constexpr std::uint32_t kRate = 48000;
 constexpr double kAmplitude = 0.3 * 32767;
 constexpr double kFadeSeconds = 0.005;  // no click at either end
 constexpr ULONG kHighestHertz = 20000;
+constexpr std::chrono::milliseconds kHangMargin{250};
 
 std::vector<std::int16_t> SineWave(ULONG hertz, ULONG milliseconds) {
     const auto frames = static_cast<std::size_t>(std::uint64_t{kRate} * milliseconds / 1000);
@@ -45,8 +48,19 @@ void Play(const std::vector<std::int16_t>& samples) {
 
 }  // namespace
 
+// The tone plays on a thread of its own: a sound server that hangs holds that
+// thread (libpulse gives up only after its own 30 s), never the window for
+// longer than the tone and a short margin.
 void PlayTone(ULONG hertz, ULONG milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    if (hertz > 0 && hertz <= kHighestHertz) Play(SineWave(hertz, milliseconds));
+    if (hertz > 0 && hertz <= kHighestHertz) {
+        auto played = std::make_shared<std::promise<void>>();
+        std::future<void> finished = played->get_future();
+        std::thread([played, samples = SineWave(hertz, milliseconds)] {
+            Play(samples);
+            played->set_value();
+        }).detach();
+        finished.wait_until(end + kHangMargin);
+    }
     std::this_thread::sleep_until(end);
 }

@@ -7,6 +7,7 @@ alarm, which is the sound theme's "dialog-error" event sound."""
 import array
 import os
 import shutil
+import signal
 import subprocess
 import time
 
@@ -114,6 +115,23 @@ def test():
             expect(abs(heard_span - expected_span) <= 0.1 * expected_span, "the length of the sound heard",
                    f"the theme's {expected_span:.0f} ms within 10 %", f"{heard_span:.0f} ms")
             expect_equal("new files after the failed save", [], sorted(set(os.listdir(work)) - {BLOCKER, "PRVN.INI"}))
+
+        with step("a frozen sound server holds no tone longer than its length and a short margin"):
+            os.kill(sound.program.pid, signal.SIGSTOP)
+            try:
+                session.focus(main)
+                session.key("alt+o", "p")
+                wait_until(lambda: session.find_window("Is Your Printer Ready?", pid=parvane.pid), 10,
+                           "the question after Alt+O, P")
+                started = time.monotonic()
+                session.key("alt+y")
+                # Five tones of 440 ms in all; a client waiting on the frozen
+                # server would hold the window for libpulse's 30 s per tone.
+                wait_until(lambda: session.find_window("Is Your Printer Ready?", pid=parvane.pid) is None
+                           and text_of(text) == TEXT, 6, "the window answering after the print")
+                print(f"window answered {time.monotonic() - started:.1f} s after Yes", flush=True)
+            finally:
+                os.kill(sound.program.pid, signal.SIGCONT)
 
         with step("the window still closes cleanly"):
             session.send_close_request(main)
