@@ -1,5 +1,7 @@
 // The dialog manager: loading templates, modal loops and dismissal.
 #include <algorithm>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "pm/classes.h"
@@ -53,6 +55,22 @@ HWND CreateItem(HWND dialog, const DlgItem& item, const DialogUnits& du) {
                            du.y(item.cy), dialog, HWND_BOTTOM, item.id, const_cast<void*>(item.ctlData), &pres);
 }
 
+// The static text that labels an entry field: the nearest one just above it
+// (within two lines of dialog units) that shares some of its width.
+const DlgItem* LabelAbove(std::span<const DlgItem> items, const DlgItem& field) {
+    constexpr SHORT kMostGap = 16;
+    const DlgItem* best = nullptr;
+    for (const DlgItem& item : items) {
+        if (std::string_view(item.windowClass) != WC_STATIC || !(item.style & SS_TEXT) || !item.text || !*item.text)
+            continue;
+        const int gap = item.y - (field.y + field.cy);
+        const bool overlaps = item.x < field.x + field.cx && field.x < item.x + item.cx;
+        if (gap < 0 || gap > kMostGap || !overlaps) continue;
+        if (!best || item.y < best->y) best = &item;
+    }
+    return best;
+}
+
 // A dialog that has gone away (hidden or destroyed) hands the focus back to
 // its owner, as activation returns to the owner's window.
 void ReturnFocusToOwner(HWND dialog, HWND owner) {
@@ -84,6 +102,9 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     for (const DlgItem& item : dlgTemplate->items.subspan(1)) {
         const HWND hwnd = CreateItem(dialog, item, du);
         if (hwnd && !firstTabStop && (item.style & WS_TABSTOP)) firstTabStop = hwnd;
+        if (hwnd && std::string_view(item.windowClass) == WC_ENTRYFIELD)
+            if (const DlgItem* label = LabelAbove(dlgTemplate->items.subspan(1), item))
+                if (Window* w = FindWindow(hwnd); w && w->peer) w->peer->setLabel(label->text);
     }
 
     const MRESULT focusSet = WinSendMsg(dialog, WM_INITDLG, MPFROMHWND(firstTabStop), pCreateParams);

@@ -95,6 +95,9 @@ public:
     virtual void setTextLimit(std::size_t bytes) { (void)bytes; }
     // Check boxes.
     virtual void setChecked(bool checked) { (void)checked; }
+    // The name a screen reader gives the control: the text that labels it in
+    // its dialog ('~' marks the mnemonic).
+    virtual void setLabel(const std::string& text) { (void)text; }
     // Menus: the item's attributes changed (MIA_*).
     virtual void setItemAttr(USHORT id, USHORT attr) { (void)id; (void)attr; }
 };

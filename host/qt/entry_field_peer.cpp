@@ -103,3 +103,7 @@ void EntryFieldPeer::reportClipboardKey(ULONG msg) const {
 void EntryFieldPeer::setTextLimit(std::size_t bytes) {
     if (lineEdit()) limit_->setLimit(bytes);
 }
+
+void EntryFieldPeer::setLabel(const std::string& text) {
+    if (lineEdit()) lineEdit()->setAccessibleName(FromUtf8(text).remove(u'~'));
+}

@@ -21,6 +21,7 @@ public:
     pm::TextStore* textStore() override { return lineEdit() ? &store_ : nullptr; }
     void setReadOnly(bool readOnly) override;
     void setTextLimit(std::size_t bytes) override;
+    void setLabel(const std::string& text) override;
 
     QLineEdit* lineEdit() const;
     // The widget's side.

@@ -55,6 +55,7 @@ public:
     void setWordWrap(bool on) override { wordWrap = on; }
     void setTextLimit(std::size_t bytes) override { textLimit = bytes; }
     void setChecked(bool on) override { checked = on; }
+    void setLabel(const std::string& labelText) override { label = labelText; }
     void setItemAttr(USHORT id, USHORT attr) override;
 
     // The attributes of a menu item as last told, searching the pull-downs.
@@ -72,6 +73,7 @@ public:
     int placements = 0;
     std::optional<pm::Image> icon;      // set; an empty png means the host's default icon
     bool checked = false;
+    std::string label;                  // the text that labels it in its dialog
     bool readOnly = false;
     bool wordWrap = false;
     std::optional<std::size_t> textLimit;

@@ -114,6 +114,7 @@ def test():
             default = os.path.join(desktop, "PRVN.TXT")
             expect_equal("the name offered first", default, text)
             expect_equal("the selection in the entry", (0, len(default)), selection)
+            expect_equal("the entry's name for a screen reader", "Enter file name ...", user.entry().name)
             session.screenshot("prompt-over-another-program")
 
         with step("typing a name and Alt+F appends the exported text and LF LF"):

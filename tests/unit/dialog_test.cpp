@@ -31,7 +31,23 @@ const pm::DlgItem kSmallDialogItems[] = {
     {WC_FRAME, kSmallDialog, "Small", FS_DLGBORDER, 0, 0, 50, 30, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER},
     {WC_BUTTON, kClose, "Close", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 2, 2, 30, 12},
 };
-const pm::DlgTemplate kDialogs[] = {{kDialog, 437, kDialogItems}, {kSmallDialog, 437, kSmallDialogItems}};
+constexpr USHORT kFormDialog = 102;
+constexpr USHORT kNameLabel = 20, kName = 21, kFarLabel = 22, kFar = 23, kAsideLabel = 24, kAside = 25;
+// Labels above their fields: just above, too far above, and beside.
+const pm::DlgItem kFormItems[] = {
+    {WC_FRAME, kFormDialog, "Form", FS_DLGBORDER, 0, 0, 200, 120, FCF_TITLEBAR | FCF_DLGBORDER},
+    {WC_ENTRYFIELD, kName, "", WS_VISIBLE | WS_TABSTOP, 10, 90, 100, 12, 0, pm::kNoColor, pm::kNoColor, nullptr,
+     &kEntryData},
+    {WC_STATIC, kNameLabel, "~Name of the file", WS_VISIBLE | SS_TEXT, 10, 104, 100, 8},
+    {WC_STATIC, kFarLabel, "Too far", WS_VISIBLE | SS_TEXT, 10, 80, 100, 8},
+    {WC_ENTRYFIELD, kFar, "", WS_VISIBLE | WS_TABSTOP, 10, 40, 100, 12, 0, pm::kNoColor, pm::kNoColor, nullptr,
+     &kEntryData},
+    {WC_STATIC, kAsideLabel, "Beside", WS_VISIBLE | SS_TEXT, 120, 24, 60, 8},
+    {WC_ENTRYFIELD, kAside, "", WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 12, 0, pm::kNoColor, pm::kNoColor, nullptr,
+     &kEntryData},
+};
+const pm::DlgTemplate kDialogs[] = {
+    {kDialog, 437, kDialogItems}, {kSmallDialog, 437, kSmallDialogItems}, {kFormDialog, 437, kFormItems}};
 
 pm::ResourceModule DialogModule() {
     pm::ResourceModule module;
@@ -323,6 +339,14 @@ TEST_F(DialogTest, AUserCannotReachADisabledButton) {
     sim.doClickButton(kDialog, kCheck);
     EXPECT_EQ(sim.inputsRefused, 1);
     EXPECT_TRUE(log.matches({}));
+}
+
+TEST_F(DialogTest, AnEntryFieldIsLabelledByTheStaticTextJustAboveIt) {
+    const HWND dialog = Load(kFormDialog);
+    ASSERT_NE(dialog, NULLHANDLE);
+    EXPECT_EQ(sim.peer(WinWindowFromID(dialog, kName))->label, "~Name of the file");
+    EXPECT_EQ(sim.peer(WinWindowFromID(dialog, kFar))->label, "");    // 28 units above: another line's
+    EXPECT_EQ(sim.peer(WinWindowFromID(dialog, kAside))->label, "");  // above, but not over it
 }
 
 }  // namespace
