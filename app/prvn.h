@@ -134,6 +134,7 @@ MRESULT LayoutProc(HWND hwndOwner, HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM m
 HWND TextControl(HWND hwndDlg);
 BOOL HasText(HWND hwndText);
 ULONG QueryExportSize(HWND hwndText);
+void ExportText(HWND hwndText, PVOID pBlock, ULONG cbExport);
 void SelectAllText(HWND hwndText);
 void EmptyText(HWND hwndText);
 
@@ -178,7 +179,8 @@ ULONG PrintText(HWND hwndDlg);
 ULONG RunAutoPromptAction(HWND hwndDlg);
 void QueryDefaultAppendFile(CHAR szName[CCHMAXPATH]);
 
-// output/
+// output/save_file.cpp, output/drag_out.cpp, output/file_exists.cpp
 void HandleSaveFile(HWND hwndDlg);
 ULONG SaveTextToFile(HWND hwndDlg, PCSZ pszFile);
 void BeginDragOut(HWND hwndText);
+BOOL FileExists(PCSZ pszName);

@@ -31,3 +31,13 @@ void EmptyText(HWND hwndText)
 {
     WinSetWindowText(hwndText, "");
 }
+
+// Copies the whole text into pBlock, every line break as CR LF; the block
+// holds exactly QueryExportSize bytes.
+void ExportText(HWND hwndText, PVOID pBlock, ULONG cbExport)
+{
+    IPT iptStart = 0;
+    ULONG cbCopy = cbExport;
+    WinSendMsg(hwndText, MLM_SETIMPORTEXPORT, MPFROMP(pBlock), MPFROMLONG(cbExport));
+    WinSendMsg(hwndText, MLM_EXPORT, MPFROMP(&iptStart), MPFROMP(&cbCopy));
+}

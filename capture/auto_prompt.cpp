@@ -77,18 +77,6 @@ static void InitPromptDialog(HWND hwnd, MPARAM mp1, MPARAM mp2)
     fPromptCancelled = TRUE;
 }
 
-// A normal file of that name, taken literally; folders never count.
-static BOOL FileExists(PCSZ pszName)
-{
-    HDIR hdir = HDIR_CREATE;
-    FILEFINDBUF3 findbuf{};
-    ULONG cFound = 1;
-    APIRET rc = DosFindFirst(pszName, &hdir, FILE_NORMAL, &findbuf, sizeof(findbuf), &cFound, FIL_STANDARD);
-    if (rc == NO_ERROR)
-        DosFindClose(hdir);
-    return rc == NO_ERROR ? TRUE : FALSE;
-}
-
 static void ChooseAppend(HWND hwnd)
 {
     WinQueryDlgItemText(hwnd, IDC_FILENAME, CCHMAXPATH, szPromptFile);

@@ -82,10 +82,7 @@ static ULONG AppendToFile(HWND hwndText)
     if (DosAllocMem(&pExport, cbExport, PAG_COMMIT | PAG_WRITE) != NO_ERROR)
         return AlarmAndFail();
 
-    WinSendMsg(hwndText, MLM_SETIMPORTEXPORT, MPFROMP(pExport), MPFROMLONG(cbExport));
-    IPT iptStart = 0;
-    ULONG cbCopy = cbExport;
-    WinSendMsg(hwndText, MLM_EXPORT, MPFROMP(&iptStart), MPFROMP(&cbCopy));
+    ExportText(hwndText, pExport, cbExport);
 
     ULONG ulResult = WriteToFile(szTarget, static_cast<const CHAR*>(pExport), cbExport);
     DosFreeMem(pExport);

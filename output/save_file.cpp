@@ -38,17 +38,6 @@ static void RememberSaveDir(PCSZ pszFile)
     szSaveDir[cchDir] = '\0';
 }
 
-static BOOL FileExists(PCSZ pszFile)
-{
-    HDIR hdir = HDIR_CREATE;
-    FILEFINDBUF3 findbuf{};
-    ULONG cFound = 1;
-    APIRET rc = DosFindFirst(pszFile, &hdir, FILE_NORMAL, &findbuf, sizeof(findbuf), &cFound, FIL_STANDARD);
-    if (rc == NO_ERROR)
-        DosFindClose(hdir);
-    return rc == NO_ERROR ? TRUE : FALSE;
-}
-
 // Writes the whole text, every line break as CR LF, over the file. The old
 // file keeps its contents unless every byte reached the disk: the replace
 // takes effect at the close, which is therefore checked too.
@@ -65,10 +54,7 @@ ULONG SaveTextToFile(HWND hwndDlg, PCSZ pszFile)
         return 0;
     }
 
-    IPT iptStart = 0;
-    ULONG cbCopy = cbExport;
-    WinSendMsg(hwndText, MLM_SETIMPORTEXPORT, MPFROMP(pBlock), MPFROMLONG(cbExport));
-    WinSendMsg(hwndText, MLM_EXPORT, MPFROMP(&iptStart), MPFROMP(&cbCopy));
+    ExportText(hwndText, pBlock, cbExport);
 
     HFILE hf = NULLHANDLE;
     ULONG ulAction = 0;
