@@ -300,6 +300,7 @@ def run_rate(desktop, setter_class, capture_argv, count, rate, settle):
         'worst': latencies[-1] if latencies else float('nan'),
         'median_from_start': statistics.median(from_start) if from_start else float('nan'),
         'other': sum(1 for _, text in capture.snapshot() if text not in set_ns),
+        'repeated': sum(1 for _, text in capture.snapshot() if text in set_ns) - len(first_seen),
         'missed': [i for i, text in enumerate(texts) if text not in first_seen],
     }
 
@@ -331,17 +332,18 @@ def main():
         desktop.close()
 
     print(f'{"setter":>6} {"rate":>8} {"achieved":>9} {"captured":>10} {"order":>6} {"median ms":>10} {"worst ms":>9} '
-          f'{"median from spawn":>18} {"other":>6}')
+          f'{"median from spawn":>18} {"other":>6} {"again":>6}')
     for row in rows:
         print(f'{row["setter"]:>6} {row["rate"]:>8} {row["achieved"]:>8.0f}/s {row["captured"]:>5}/{row["count"]:<4} '
               f'{"yes" if row["in_order"] else "NO":>6} {row["median"]:>10.2f} {row["worst"]:>9.2f} '
-              f'{row["median_from_start"]:>18.2f} {row["other"]:>6}')
+              f'{row["median_from_start"]:>18.2f} {row["other"]:>6} {row["repeated"]:>6}')
     for row in rows:
         if row['missed']:
             print(f'{row["setter"]} {row["rate"]}: missed #' + ', #'.join(map(str, row['missed'][:20])))
     print('latency: capture time minus the moment the setter owned the clipboard (xclip returned, or the '
           'xlib client\'s SetSelectionOwner completed); "from spawn": from starting to set it; '
-          '"other": captures that were no text set here (no text, or foreign)')
+          '"other": captures that were no text set here (no text, or foreign); "again": captures of a text '
+          'already captured')
     return 0
 
 

@@ -2,6 +2,8 @@
 
 #include <pulse/simple.h>
 
+#include "host/qt/loaded_library.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -32,18 +35,42 @@ std::vector<std::int16_t> SineWave(ULONG hertz, ULONG milliseconds) {
     return samples;
 }
 
-// One stream per tone, drained before returning. Without a server the
-// connection fails at once and the caller keeps the timing in silence.
+// The sound server's simple API, opened at the first tone (see LoadedLibrary).
+struct PulseCalls {
+    decltype(&::pa_simple_new) open;
+    decltype(&::pa_simple_write) write;
+    decltype(&::pa_simple_drain) drain;
+    decltype(&::pa_simple_free) close;
+};
+
+// Null when libpulse-simple or one of its functions cannot be had.
+const PulseCalls* Pulse() {
+    static const std::optional<PulseCalls> calls = []() -> std::optional<PulseCalls> {
+        static LoadedLibrary library("libpulse-simple.so.0");
+        const PulseCalls found{library.find<decltype(::pa_simple_new)>("pa_simple_new"),
+                               library.find<decltype(::pa_simple_write)>("pa_simple_write"),
+                               library.find<decltype(::pa_simple_drain)>("pa_simple_drain"),
+                               library.find<decltype(::pa_simple_free)>("pa_simple_free")};
+        if (!found.open || !found.write || !found.drain || !found.close) return std::nullopt;
+        return found;
+    }();
+    return calls ? &*calls : nullptr;
+}
+
+// One stream per tone, drained before returning. Without a server (or its
+// library) the connection fails at once and the caller keeps the timing in
+// silence.
 void Play(const std::vector<std::int16_t>& samples) {
-    if (samples.empty()) return;
+    const PulseCalls* pulse = Pulse();
+    if (samples.empty() || !pulse) return;
     const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
     int error = 0;
     pa_simple* stream =
-        pa_simple_new(nullptr, "Parvane", PA_STREAM_PLAYBACK, nullptr, "Beep", &spec, nullptr, nullptr, &error);
+        pulse->open(nullptr, "Parvane", PA_STREAM_PLAYBACK, nullptr, "Beep", &spec, nullptr, nullptr, &error);
     if (!stream) return;
-    if (pa_simple_write(stream, samples.data(), samples.size() * sizeof samples[0], &error) == 0)
-        pa_simple_drain(stream, &error);
-    pa_simple_free(stream);
+    if (pulse->write(stream, samples.data(), samples.size() * sizeof samples[0], &error) == 0)
+        pulse->drain(stream, &error);
+    pulse->close(stream);
 }
 
 }  // namespace

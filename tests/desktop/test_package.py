@@ -19,8 +19,9 @@ EXPECTED_FILES = (
      "usr/share/icons/hicolor/scalable/apps/parvane.svg"] +
     [f"usr/share/icons/hicolor/{s}x{s}/apps/parvane.png" for s in ICON_SIZES])
 # Libraries the binary links, whose packages dpkg-shlibdeps must name.
+# With those of the libraries opened at their first use: printing and sound.
 LINKED_PACKAGES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6", "libxcb1",
-                   "libxcb-xfixes0", "qt6-qpa-plugins"]
+                   "libxcb-xfixes0", "qt6-qpa-plugins", "libcups2", "libpulse0", "libcanberra0"]
 
 
 def build_package(folder):
