@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -295,6 +296,17 @@ TEST_F(X11ClipboardTest, AChangeOlderThanOurOwnIsNotReportedAfterIt) {
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(clipboard->current(), Text("ours"));
     EXPECT_EQ(session.xclipGet(), Text("ours"));
+}
+
+TEST_F(X11ClipboardTest, AChangeReadButNotYetHandedOverIsReplacedByOurOwn) {
+    auto clipboard = startClipboard(1000ms);
+    ASSERT_TRUE(session.startServingOwner("UTF8_STRING", "read meanwhile", 200ms));
+    // The watcher reads it while the window thread is busy elsewhere.
+    std::this_thread::sleep_for(700ms);
+    clipboard->publish(std::string("ours"));
+    spinFor(300ms);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(clipboard->current(), Text("ours"));
 }
 
 TEST_F(X11ClipboardTest, OurOwnTextIsServedToOthersButNeverReportedBack) {
