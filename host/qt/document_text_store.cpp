@@ -115,6 +115,9 @@ void DocumentTextStore::replace(std::size_t from, std::size_t to, std::string_vi
     }
     edit_.setTextCursor(cursor);
     knownPosition_ = cursor.position();
+    // A viewer replaces its text for days: the program's edits are not kept
+    // for undo, or every text ever captured would stay in memory.
+    edit_.document()->clearUndoRedoStacks();
     editing_ = false;
 }
 

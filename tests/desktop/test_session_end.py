@@ -8,7 +8,8 @@ saved still."""
 import os
 import signal
 
-from parvane_desktop import Session, expect, expect_equal, fail, has_state, run, step, stored_record, wait_until
+from parvane_desktop import (Session, expect, expect_equal, extents, fail, has_state, run, step, stored_record,
+                             top_level, wait_until)
 
 MOVED_TO = (140, 100)
 
@@ -26,6 +27,11 @@ def start_and_change(session, atspi, name):
     session.xdotool("windowmove", window.id, *MOVED_TO)
     wait_until(lambda: session.geometry(window)[:2] == MOVED_TO, 5, "the window after windowmove", MOVED_TO,
                show=lambda: session.geometry(window))
+    # The X server has moved it; Parvane learns of it a moment later. A signal
+    # sent before that would rightly save the place it knew.
+    frame = top_level(atspi.text_control(app))
+    wait_until(lambda: extents(frame)[:2] == MOVED_TO, 5, "Parvane knowing of the move", MOVED_TO,
+               show=lambda: extents(frame))
     return folder, parvane, window
 
 

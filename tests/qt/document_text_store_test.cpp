@@ -158,4 +158,13 @@ TEST(DocumentTextStore, ItsTextStaysTheDocumentsThroughEveryEdit) {
     }
 }
 
+TEST(DocumentTextStoreMemory, TheProgramsEditsAreNotKeptForUndo) {
+    QPlainTextEdit edit;
+    DocumentTextStore store{edit};
+    const std::string capture(4000, 'x');
+    for (int i = 0; i < 50; ++i) store.replace(0, store.size(), capture);
+    EXPECT_EQ(edit.document()->availableUndoSteps(), 0);
+    EXPECT_EQ(store.text(), capture);
+}
+
 }  // namespace
