@@ -132,7 +132,6 @@ public:
         bus_.reset();
         busOffered_ = false;
         clipboard_.reset();
-        waylandClipboard_.reset();
         help_.reset();
         wakeTarget_.reset();
         DeleteRemainingWindows();
@@ -206,7 +205,6 @@ public:
     void beep(ULONG hertz, ULONG milliseconds) override { PlayTone(hertz, milliseconds); }
 
     void publishClipboard(const std::optional<std::string>& text) override {
-        if (waylandClipboard_) waylandClipboard_->publish(text);
         if (clipboard_) clipboard_->publish(text);
     }
 
@@ -275,9 +273,9 @@ private:
     // while an X11 window has the focus.
     void beginClipboard() {
         if (WaylandSession()) {
-            waylandClipboard_ = std::make_unique<WaylandClipboard>(ReportClipboardChange);
-            if (waylandClipboard_->begin()) return;
-            waylandClipboard_.reset();
+            clipboard_ = std::make_unique<WaylandClipboard>(ReportClipboardChange);
+            if (clipboard_->begin()) return;
+            clipboard_.reset();
         }
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         if (platform && std::strncmp(platform, "xcb", 3) == 0) beginX11Clipboard();
@@ -289,22 +287,19 @@ private:
     }
 
     void startClipboard() {
-        // What is on the clipboard already is the layer's starting point, not a change.
-        if (waylandClipboard_ && waylandClipboard_->start()) {
-            pm::input::ClipboardChanged(waylandClipboard_->current());
-            return;
-        }
-        waylandClipboard_.reset();
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            if (!clipboard_) beginX11Clipboard();
-            if (clipboard_->start())
-                pm::input::ClipboardChanged(clipboard_->current());
-            else
-                clipboard_.reset();
-        } else {
+        // A Wayland clipboard that does not start gives way to XWayland's X11 one.
+        const bool triedX11 = dynamic_cast<X11Clipboard*>(clipboard_.get()) != nullptr;
+        if (!(clipboard_ && clipboard_->start())) {
             clipboard_.reset();
+            if (!triedX11 && QGuiApplication::platformName() == QLatin1String("xcb")) {
+                beginX11Clipboard();
+                if (!clipboard_->start()) clipboard_.reset();
+            }
         }
-        if (WaylandSession() && !clipboard_) {
+        // What is on the clipboard already is the layer's starting point, not a change.
+        if (clipboard_) {
+            pm::input::ClipboardChanged(clipboard_->current());
+        } else if (WaylandSession()) {
             std::fprintf(stderr,
                          "parvane: this Wayland session offers no clipboard to watch (the compositor has no "
                          "data-control protocol and there is no X11 clipboard): clipboard changes are not "
@@ -324,8 +319,7 @@ private:
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<WakeTarget> wakeTarget_;
     std::unique_ptr<FramePacer> framePacer_;
-    std::unique_ptr<X11Clipboard> clipboard_;
-    std::unique_ptr<WaylandClipboard> waylandClipboard_;
+    std::unique_ptr<SystemClipboard> clipboard_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<MessageBus> bus_;
     bool busOffered_ = false;

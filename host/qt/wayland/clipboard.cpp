@@ -128,7 +128,7 @@ void WaylandClipboard::State::deliver() {
 }
 
 WaylandClipboard::WaylandClipboard(ChangeHandler onForeignChange, QObject* parent)
-    : QObject(parent), state_(std::make_unique<State>(*this, std::move(onForeignChange))) {}
+    : SystemClipboard(parent), state_(std::make_unique<State>(*this, std::move(onForeignChange))) {}
 
 WaylandClipboard::~WaylandClipboard() = default;
 

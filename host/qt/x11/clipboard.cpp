@@ -228,11 +228,14 @@ void X11Clipboard::State::wakeWatcher() {
 }
 
 X11Clipboard::X11Clipboard(ChangeHandler onForeignChange, QObject* parent)
-    : QObject(parent), state_(std::make_unique<State>(*this, std::move(onForeignChange))) {}
+    : SystemClipboard(parent), state_(std::make_unique<State>(*this, std::move(onForeignChange))) {}
 
 X11Clipboard::~X11Clipboard() = default;
 
-void X11Clipboard::begin() { state_->begin(); }
+bool X11Clipboard::begin() {
+    state_->begin();
+    return true;
+}
 
 bool X11Clipboard::start() { return state_->start(); }
 
