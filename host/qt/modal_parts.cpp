@@ -71,19 +71,19 @@ QMessageBox::ButtonRole RoleFor(ULONG id) {
 
 }  // namespace
 
-std::unique_ptr<pm::ModalPart> ShowMessageBox(const pm::MessageBoxSpec& spec, std::function<void(ULONG)> answered) {
-    auto* box = new QMessageBox(IconFor(spec.icon), FromUtf8(spec.title), FromUtf8(spec.text), QMessageBox::NoButton,
-                                ParentFor(spec.ownerFrame));
+std::unique_ptr<pm::ModalPart> ShowMessageBox(const pm::MessageBoxSpec& asked, std::function<void(ULONG)> answered) {
+    auto* box = new QMessageBox(IconFor(asked.icon), FromUtf8(asked.title), FromUtf8(asked.text), QMessageBox::NoButton,
+                                ParentFor(asked.ownerFrame));
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
     auto ids = std::make_shared<std::map<QAbstractButton*, ULONG>>();
-    for (const pm::MessageButton& button : spec.buttons) {
+    for (const pm::MessageButton& button : asked.buttons) {
         QPushButton* b = box->addButton(MnemonicText(button.text), RoleFor(button.id));
         (*ids)[b] = button.id;
-        if (button.id == spec.defaultButton) box->setDefaultButton(b);
-        if (button.id == spec.escapeButton) box->setEscapeButton(b);
+        if (button.id == asked.defaultButton) box->setDefaultButton(b);
+        if (button.id == asked.escapeButton) box->setEscapeButton(b);
     }
-    QObject::connect(box, &QDialog::finished, box, [box, ids, escape = spec.escapeButton, answered](int) {
+    QObject::connect(box, &QDialog::finished, box, [box, ids, escape = asked.escapeButton, answered](int) {
         const auto found = ids->find(box->clickedButton());
         answered(found != ids->end() ? found->second : escape);
     });
@@ -93,15 +93,15 @@ std::unique_ptr<pm::ModalPart> ShowMessageBox(const pm::MessageBoxSpec& spec, st
     return std::make_unique<DialogPart>(box);
 }
 
-std::unique_ptr<pm::ModalPart> ShowFileDialog(const pm::FileDialogSpec& spec,
+std::unique_ptr<pm::ModalPart> ShowFileDialog(const pm::FileDialogSpec& asked,
                                               std::function<void(std::optional<std::string>)> chosen) {
-    auto* dialog = new QFileDialog(ParentFor(spec.ownerFrame), FromUtf8(spec.title), QFile::decodeName(spec.folder.c_str()));
-    dialog->setAcceptMode(spec.saveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(spec.saveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    auto* dialog = new QFileDialog(ParentFor(asked.ownerFrame), FromUtf8(asked.title), QFile::decodeName(asked.folder.c_str()));
+    dialog->setAcceptMode(asked.saveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(asked.saveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The program asks its own question before replacing a file.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setWindowModality(Qt::ApplicationModal);
-    if (!spec.fileName.empty()) dialog->selectFile(QFile::decodeName(spec.fileName.c_str()));
+    if (!asked.fileName.empty()) dialog->selectFile(QFile::decodeName(asked.fileName.c_str()));
     FitOnScreen(dialog, dialog->parentWidget());
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, chosen](int result) {
         const QStringList files = dialog->selectedFiles();

@@ -63,10 +63,10 @@ const PulseCalls* Pulse() {
 void Play(const std::vector<std::int16_t>& samples) {
     const PulseCalls* pulse = Pulse();
     if (samples.empty() || !pulse) return;
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
     int error = 0;
     pa_simple* stream =
-        pulse->open(nullptr, "Parvane", PA_STREAM_PLAYBACK, nullptr, "Beep", &spec, nullptr, nullptr, &error);
+        pulse->open(nullptr, "Parvane", PA_STREAM_PLAYBACK, nullptr, "Beep", &format, nullptr, nullptr, &error);
     if (!stream) return;
     if (pulse->write(stream, samples.data(), samples.size() * sizeof samples[0], &error) == 0)
         pulse->drain(stream, &error);

@@ -144,13 +144,13 @@ TEST_F(About, EveryFixedGroundCarriesAReadableTextColour)
         const HWND prompt = WinLoadDlg(HWND_DESKTOP, Frame(), nullptr, 0, IDD_AUTOPROMPT, nullptr);
         ASSERT_NE(prompt, NULLHANDLE);
         for (HWND hwnd : host.windows()) {
-            const pm::PeerSpec& spec = host.peer(hwnd)->peerSpec;
-            if (spec.background == pm::kNoColor)
+            const pm::PeerSpec& made = host.peer(hwnd)->peerSpec;
+            if (made.background == pm::kNoColor)
                 continue;
-            const std::string what = spec.windowClass + " " + std::to_string(spec.id) + " \"" + spec.text + "\"";
+            const std::string what = made.windowClass + " " + std::to_string(made.id) + " \"" + made.text + "\"";
             seen.push_back(what);
-            ASSERT_NE(spec.foreground, pm::kNoColor) << what;
-            EXPECT_GE(Contrast(spec.foreground, spec.background), 7.0) << what;
+            ASSERT_NE(made.foreground, pm::kNoColor) << what;
+            EXPECT_GE(Contrast(made.foreground, made.background), 7.0) << what;
         }
         WinDestroyWindow(prompt);
     });

@@ -21,14 +21,14 @@ T* OpenTopLevel() {
 }
 
 pm::MessageBoxSpec OverwriteQuestion() {
-    pm::MessageBoxSpec spec;
-    spec.title = "ATTENTION!";
-    spec.text = "File already exists! Do you want to overwrite it?";
-    spec.icon = pm::MessageIcon::Warning;
-    spec.buttons = {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
-    spec.defaultButton = MBID_NO;
-    spec.escapeButton = MBID_NO;
-    return spec;
+    pm::MessageBoxSpec box;
+    box.title = "ATTENTION!";
+    box.text = "File already exists! Do you want to overwrite it?";
+    box.icon = pm::MessageIcon::Warning;
+    box.buttons = {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
+    box.defaultButton = MBID_NO;
+    box.escapeButton = MBID_NO;
+    return box;
 }
 
 TEST(MessageBoxPart, ShowsTitleTextAndButtonsAndAnswersOnce) {
@@ -66,12 +66,12 @@ TEST(MessageBoxPart, TakenDownEarlyItClosesWithoutAnAnswer) {
 }
 
 TEST(FileDialogPart, ASaveDialogInTheFolderWithoutItsOwnOverwriteQuestion) {
-    pm::FileDialogSpec spec;
-    spec.title = "File Save";
-    spec.folder = "/tmp";
-    spec.saveAs = true;
+    pm::FileDialogSpec asked;
+    asked.title = "File Save";
+    asked.folder = "/tmp";
+    asked.saveAs = true;
     std::optional<std::optional<std::string>> chosen;
-    auto part = ShowFileDialog(spec, [&](std::optional<std::string> c) { chosen = c; });
+    auto part = ShowFileDialog(asked, [&](std::optional<std::string> c) { chosen = c; });
     QFileDialog* dialog = OpenTopLevel<QFileDialog>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), "File Save");
