@@ -10,6 +10,10 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-xfixes0-dev libfontconfig-dev libgtest-dev
                 libwayland-dev libwayland-bin libcups2-dev libpulse-dev libcanberra-dev)
 
+# What the program uses at run time besides its libraries: the sound server's
+# backend for the desktop's event sounds, and the sound theme itself.
+RUN_PACKAGES=(libcanberra-pulse sound-theme-freedesktop)
+
 # What making the Debian package needs besides (dpkg-shlibdeps).
 PACKAGE_PACKAGES=(dpkg-dev)
 
@@ -25,7 +29,7 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
                python3 python3-pyatspi python3-xlib openbox pcmanfm qt6-gtk-platformtheme appstream
                desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard cups pulseaudio pulseaudio-utils sox
-               libcanberra-pulse sound-theme-freedesktop "${PACKAGE_PACKAGES[@]}")
+               "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}")
 
 say() { printf '\n== %s\n' "$*"; }
 
