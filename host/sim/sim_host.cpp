@@ -125,9 +125,9 @@ private:
 };
 
 void SimHost::forgetPart(int id) {
-    std::erase_if(openBoxes_, [id](const OpenBox& b) { return b.id == id; });
-    std::erase_if(openFileDialogs_, [id](const OpenFileDialog& d) { return d.id == id; });
-    std::erase_if(openDrags_, [id](const OpenDrag& d) { return d.id == id; });
+    openBoxes_.forget(id);
+    openFileDialogs_.forget(id);
+    openDrags_.forget(id);
 }
 
 std::unique_ptr<pm::ModalPart> SimHost::showMessageBox(const pm::MessageBoxSpec& box,
@@ -135,7 +135,7 @@ std::unique_ptr<pm::ModalPart> SimHost::showMessageBox(const pm::MessageBoxSpec&
     if (messageBoxFails) return nullptr;
     messageBoxes.push_back(box);
     const int id = nextPartId_++;
-    openBoxes_.push_back(OpenBox{id, box, std::move(answered)});
+    openBoxes_.open(id, box, std::move(answered));
     return std::make_unique<Part>(*this, id);
 }
 
@@ -144,7 +144,7 @@ std::unique_ptr<pm::ModalPart> SimHost::showFileDialog(const pm::FileDialogSpec&
     if (fileDialogFails) return nullptr;
     fileDialogs.push_back(dialog);
     const int id = nextPartId_++;
-    openFileDialogs_.push_back(OpenFileDialog{id, std::move(chosen)});
+    openFileDialogs_.open(id, {}, std::move(chosen));
     return std::make_unique<Part>(*this, id);
 }
 
@@ -180,18 +180,12 @@ std::unique_ptr<pm::PrintJob> SimHost::openPrinter() {
 std::unique_ptr<pm::ModalPart> SimHost::startDrag(const pm::DragSpec& drag, std::function<void(USHORT)> ended) {
     drags.push_back(drag);
     const int id = nextPartId_++;
-    openDrags_.push_back(OpenDrag{id, std::move(ended)});
+    openDrags_.open(id, {}, std::move(ended));
     return std::make_unique<Part>(*this, id);
 }
 
 void SimHost::doEndDrag(USHORT operation) {
-    if (openDrags_.empty()) {
-        ++inputsRefused;
-        return;
-    }
-    OpenDrag drag = std::move(openDrags_.back());
-    openDrags_.pop_back();
-    drag.ended(operation);
+    if (!openDrags_.answer(operation)) ++inputsRefused;
 }
 
 bool SimHost::activateForeignWindow(std::uint64_t window) {
@@ -201,23 +195,11 @@ bool SimHost::activateForeignWindow(std::uint64_t window) {
 }
 
 void SimHost::doAnswerMessageBox(ULONG answer) {
-    if (openBoxes_.empty()) {
-        ++inputsRefused;
-        return;
-    }
-    OpenBox box = std::move(openBoxes_.back());
-    openBoxes_.pop_back();
-    box.answered(answer);
+    if (!openBoxes_.answer(answer)) ++inputsRefused;
 }
 
 void SimHost::doFileDialogAnswer(std::optional<std::string> chosen) {
-    if (openFileDialogs_.empty()) {
-        ++inputsRefused;
-        return;
-    }
-    OpenFileDialog dialog = std::move(openFileDialogs_.back());
-    openFileDialogs_.pop_back();
-    dialog.chosen(std::move(chosen));
+    if (!openFileDialogs_.answer(std::move(chosen))) ++inputsRefused;
 }
 
 // ------------------------------------------------------------------ lookups
@@ -345,7 +327,7 @@ void SimHost::clickButton(USHORT dialogId, USHORT buttonId) {
 void SimHost::pressEsc() {
     then([this] {
         if (!openBoxes_.empty())
-            doAnswerMessageBox(openBoxes_.back().box.escapeButton);
+            doAnswerMessageBox(openBoxes_.innermost().escapeButton);
         else if (!openFileDialogs_.empty())
             doFileDialogAnswer(std::nullopt);
         else
@@ -356,7 +338,7 @@ void SimHost::pressEsc() {
 void SimHost::pressEnter() {
     then([this] {
         if (!openBoxes_.empty())
-            doAnswerMessageBox(openBoxes_.back().box.defaultButton);
+            doAnswerMessageBox(openBoxes_.innermost().defaultButton);
         else
             pm::input::DialogKey(WinQueryFocus(HWND_DESKTOP), DID_OK);
     });

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "pm/host.h"
@@ -227,25 +228,42 @@ private:
     bool userReaches(HWND hwnd);
     HWND menuWithItem(USHORT itemId) const;
 
-    struct OpenBox {
-        int id;
-        pm::MessageBoxSpec box;
-        std::function<void(ULONG)> answered;
-    };
-    struct OpenFileDialog {
-        int id;
-        std::function<void(std::optional<std::string>)> chosen;
-    };
-    struct OpenDrag {
-        int id;
-        std::function<void(USHORT)> ended;
+    // The modal parts of one kind that are open, innermost last, each with
+    // what it showed and the layer's callback for its answer.
+    template <typename Answer, typename Shown = std::monostate>
+    class OpenParts {
+    public:
+        void open(int id, Shown shown, std::function<void(Answer)> answered) {
+            parts_.push_back(Entry{id, std::move(shown), std::move(answered)});
+        }
+        void forget(int id) {
+            std::erase_if(parts_, [id](const Entry& e) { return e.id == id; });
+        }
+        bool empty() const { return parts_.empty(); }
+        const Shown& innermost() const { return parts_.back().shown; }
+        // Answers the innermost part; false when none is open.
+        bool answer(Answer a) {
+            if (parts_.empty()) return false;
+            Entry entry = std::move(parts_.back());
+            parts_.pop_back();
+            entry.answered(std::move(a));
+            return true;
+        }
+
+    private:
+        struct Entry {
+            int id;
+            Shown shown;
+            std::function<void(Answer)> answered;
+        };
+        std::vector<Entry> parts_;
     };
     class Part;
     void forgetPart(int id);
 
-    std::vector<OpenBox> openBoxes_;            // innermost last
-    std::vector<OpenFileDialog> openFileDialogs_;
-    std::vector<OpenDrag> openDrags_;
+    OpenParts<ULONG, pm::MessageBoxSpec> openBoxes_;
+    OpenParts<std::optional<std::string>> openFileDialogs_;
+    OpenParts<USHORT> openDrags_;
     int nextPartId_ = 1;
     std::deque<Step> script_;
     std::vector<SimPeer*> peers_;  // creation order
