@@ -11,7 +11,8 @@ is given). Each runs every watcher given in turn on one private Xvfb
 (640x480x24) and prints one table:
 
   startup   from starting the watcher to the clipboard's text drawn on the
-            screen, 5 starts each (median, lowest, highest). The text is
+            screen, 5 starts each unless --starts says otherwise, the
+            watchers taking turns (median, lowest, highest). The text is
             rows of full blocks, so its drawing is told from the window's
             own by the dark pixels the damage brings (XDamage on the root).
   large     the longest time the window thread was away from its event
@@ -233,23 +234,23 @@ class BusyMeter:
 
 
 def measure_startup(desktop, watchers, runs=5):
+    """The watchers take turns, start by start, so that a change in the
+    machine's load falls on all of them alike."""
     xclip_set(desktop, BLOCKS.encode())
-    rows = []
-    for w in watchers:
-        if w.name == 'probe':
-            continue
-        times = []
-        for _ in range(runs):
+    starting = [w for w in watchers if w.name != 'probe']
+    times = {w.name: [] for w in starting}
+    for _ in range(runs):
+        for w in starting:
             screen = Screen(desktop)
             started = time.monotonic()
             w.start()
             shown = screen.blocks_shown(10)
             screen.close()
             w.stop()
-            times.append((shown - started) * 1000 if shown else float('nan'))
+            times[w.name].append((shown - started) * 1000 if shown else float('nan'))
             time.sleep(0.2)
-        rows.append((w.name, f'{statistics.median(times):.1f}', f'{min(times):.1f}', f'{max(times):.1f}'))
-    table('start to the clipboard text drawn, ms (5 starts)', ('watcher', 'median', 'lowest', 'highest'), rows)
+    rows = [(name, f'{statistics.median(t):.1f}', f'{min(t):.1f}', f'{max(t):.1f}') for name, t in times.items()]
+    table(f'start to the clipboard text drawn, ms ({runs} starts)', ('watcher', 'median', 'lowest', 'highest'), rows)
 
 
 def started_and_watched(desktop, w):
@@ -385,6 +386,7 @@ def main():
                         help='another build of parvane to run beside the others, named NAME (repeatable)')
     parser.add_argument('--only', action='append',
                         help='run only these watchers (repeatable)')
+    parser.add_argument('--starts', type=int, default=5, help='starts of each watcher in startup (default 5)')
     args = parser.parse_args()
     measures = args.measures or ['startup', 'large', 'slow', 'idle', 'memory']
     if not (args.qt_watcher and args.probe):
@@ -400,7 +402,10 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         for measure in measures:
-            globals()['measure_' + measure](desktop, watchers)
+            if measure == 'startup':
+                measure_startup(desktop, watchers, args.starts)
+            else:
+                globals()['measure_' + measure](desktop, watchers)
     finally:
         for w in watchers:
             w.close()

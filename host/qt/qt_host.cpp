@@ -13,7 +13,6 @@
 #include <QSessionManager>
 #include <QStyle>
 
-#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -23,7 +22,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/qt/alarm_sound.h"
@@ -40,6 +38,7 @@
 #include "host/qt/screen_pixels.h"
 #include "host/qt/session_end.h"
 #include "host/qt/tone.h"
+#include "host/qt/toolkit_warm_up.h"
 #include "host/qt/wayland/clipboard.h"
 #include "host/qt/window_manager.h"
 #include "host/qt/x11/clipboard.h"
@@ -110,9 +109,10 @@ public:
         QCoreApplication::setApplicationName(QStringLiteral("Parvane"));
         QGuiApplication::setDesktopFileName(QStringLiteral("org.parvane.Parvane"));
         beginClipboard();
-        // Reading the font configuration is the longest part of the first
-        // text measurement; it runs while the application is being built.
-        std::thread([] { FcInit(); }).detach();
+        BeginToolkitWarmUp();
+        // Menus stay in their windows (MenuPeer); saying so before the first
+        // menu bar spares the toolkit asking the session bus for a global menu.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
         wakeTarget_ = std::make_unique<WakeTarget>(*this);

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The main window on a real desktop: title, text control filling the client
 area below the menu bar (also after the window manager resizes it), what a
-screen reader reads, and a clean exit when the window manager closes it."""
+screen reader reads, no wait on a global-menu service while it starts, and a
+clean exit when the window manager closes it."""
 
-from parvane_desktop import (TITLE, Session, expect, expect_equal, fail, run, step, wait_for_text, wait_until,
-                             window_extents)
+from parvane_desktop import (TITLE, Program, Session, expect, expect_equal, fail, run, step, wait_for_text,
+                             wait_until, window_extents)
 
 CLIPBOARD_TEXT = "First line on the clipboard\nsecond line"
 
@@ -38,6 +39,10 @@ def covers_client_area(session, app, window):
 def test():
     with Session("test_window", window_manager=True) as session:
         session.set_clipboard_text(CLIPBOARD_TEXT)
+        # Everything said on the session bus while Parvane starts.
+        monitor = Program(session, "dbus-monitor", ["dbus-monitor", "--session"])
+        session.programs.append(monitor)
+        wait_until(lambda: "NameAcquired" in monitor.log(), 10, "dbus-monitor listening")
         parvane = session.start_parvane()
         window = session.main_window(parvane)
         atspi = session.accessibility()
@@ -48,6 +53,12 @@ def test():
             text = atspi.text_control(app)
             wait_for_text(text, CLIPBOARD_TEXT, "the text control's content read through AT-SPI")
             session.screenshot("main-window")
+
+        with step("the first menu bar asks the session bus nothing"):
+            # Menus stay in the window, so a global-menu service is never
+            # looked for: each look is a round trip on the way to the window.
+            asked = [line.strip() for line in monitor.log().splitlines() if "AppMenu" in line]
+            expect_equal("session-bus messages naming a global-menu service", [], asked)
 
         with step("text control fills the client area"):
             problem = covers_client_area(session, app, window)
