@@ -1,5 +1,6 @@
 #include "host/qt/help_window.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QTextBrowser>
@@ -7,6 +8,7 @@
 
 #include "host/qt/accessible_role.h"
 #include "host/qt/peer.h"
+#include "host/qt/screen_fit.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ void HelpWindow::showPanel(const std::string& windowTitle, const pm::HelpPanel& 
     text_->setAccessibleName(title);
     text_->setMarkdown(QStringLiteral("# ") + title + QStringLiteral("\n\n") + FromUtf8(panel.text));
     text_->document()->setDocumentMargin(kTextMargin);
+    // Framed like the window that asked for help.
+    FitOnScreen(this, QApplication::activeWindow());
     show();
     raise();
     activateWindow();

@@ -6,12 +6,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 #include <map>
 
 #include "host/qt/mnemonic.h"
 #include "host/qt/peer.h"
+#include "host/qt/screen_fit.h"
 
 namespace {
 
@@ -34,18 +34,6 @@ private:
 QWidget* ParentFor(HWND ownerFrame) {
     QWidget* widget = ownerFrame ? WidgetOf(ownerFrame) : nullptr;
     return widget ? widget->window() : nullptr;
-}
-
-// A dialog larger than the screen (a large scale factor on a small screen)
-// would have its name field and buttons beyond the screen's edge. The room
-// left for it is the screen less the frame the window manager puts around
-// the owner, which the dialog's frame will match.
-void FitOnScreen(QWidget* dialog, const QWidget* parent) {
-    const QScreen* screen = parent ? parent->screen() : dialog->screen();
-    if (!screen) return;
-    QSize room = screen->availableGeometry().size();
-    if (parent) room -= parent->frameGeometry().size() - parent->size();
-    dialog->resize(dialog->size().boundedTo(room).expandedTo(dialog->minimumSizeHint()));
 }
 
 QMessageBox::Icon IconFor(pm::MessageIcon icon) {
