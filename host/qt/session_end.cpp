@@ -1,5 +1,6 @@
 #include "host/qt/session_end.h"
 
+#include <QDrag>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QThread>
@@ -39,6 +40,8 @@ void TakeSignals(int fd) {
     char bytes[16];
     while (read(fd, bytes, sizeof bytes) > 0) {
     }
+    // A drag runs its own loop until the button is let go; the end cannot wait for that.
+    QDrag::cancel();
     pm::input::EndRequested();
 }
 

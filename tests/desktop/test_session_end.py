@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """The session ending Parvane from outside: SIGTERM (logout, kill), SIGHUP
 (the terminal went away) and SIGINT (Ctrl+C) end it the normal way, with the
-window's place and the switches of the run in PRVN.INI and exit status 0;
-the X server going away neither hangs nor crashes it, and the settings are
-saved still."""
+window's place and the switches of the run in PRVN.INI and exit status 0,
+also while the user holds a drag out of the window; the X server going away
+neither hangs nor crashes it, and the settings are saved still."""
 
 import os
 import signal
+import time
 
 from parvane_desktop import (Session, expect, expect_equal, extents, fail, has_state, run, step, stored_record,
                              top_level, wait_until)
@@ -55,6 +56,25 @@ def test():
                 os.kill(parvane.pid, getattr(signal, name))
                 expect_equal(f"exit status after {name}", 0, parvane.wait_exit(10))
                 expect_saved(folder, placed, f"after {name}")
+
+        with step("SIGTERM while a drag out of the text is held ends it normally"):
+            folder, parvane, window = start_and_change(session, atspi, "sigterm-dragging")
+            placed = session.geometry(window)
+            x, y, width, height = extents(atspi.text_control(atspi.application(parvane.pid)))
+            session.xdotool("mousemove", str(x + width // 3), str(y + height // 3))
+            session.xdotool("mousedown", "3")
+            try:
+                for i in range(1, 8):
+                    session.xdotool("mousemove", str(x + width // 3 + 6 * i), str(y + height // 3 + 3 * i))
+                    time.sleep(0.05)
+                dnd = session.atom("XdndSelection")
+                wait_until(lambda: session.x.get_selection_owner(dnd) != 0, 5, "the drag under way",
+                           "an owner of XdndSelection")
+                os.kill(parvane.pid, signal.SIGTERM)
+                expect_equal("exit status after SIGTERM with the button still held", 0, parvane.wait_exit(10))
+            finally:
+                session.xdotool("mouseup", "3")
+            expect_saved(folder, placed, "after SIGTERM during a drag")
 
         with step("the X server going away"):
             folder, parvane, window = start_and_change(session, atspi, "x-server-gone")
