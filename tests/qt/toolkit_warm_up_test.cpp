@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -33,28 +34,6 @@ bool OpenWithin(const std::string& library, std::chrono::seconds limit) {
     return true;
 }
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 }  // namespace
 
 // These tests run on the offscreen platform, so nothing had opened the xcb
@@ -66,8 +45,8 @@ TEST(ToolkitWarmUp, OpensTheXcbPluginAndTheComposeInputPluginOnAThreadOfItsOwn) 
         GTEST_SKIP() << "the toolkit's xcb or compose plugin is not installed";
     ASSERT_FALSE(Open(xcb)) << "the xcb plugin was open before the warm-up";
     {
-        const ScopedVariable platform("QT_QPA_PLATFORM", "xcb");
-        const ScopedVariable inputMethod("QT_IM_MODULE", nullptr);
+        const ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+        const ScopedEnv inputMethod("QT_IM_MODULE", std::nullopt);
         BeginToolkitWarmUp();
     }
     EXPECT_TRUE(OpenWithin(xcb, std::chrono::seconds(20)));
