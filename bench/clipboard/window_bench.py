@@ -233,11 +233,16 @@ class BusyMeter:
         return longest * 1000
 
 
+def windowed(watchers):
+    """The watchers that show a window: all but the probe."""
+    return [w for w in watchers if w.name != 'probe']
+
+
 def measure_startup(desktop, watchers, runs=5):
     """The watchers take turns, start by start, so that a change in the
     machine's load falls on all of them alike."""
     xclip_set(desktop, BLOCKS.encode())
-    starting = [w for w in watchers if w.name != 'probe']
+    starting = windowed(watchers)
     times = {w.name: [] for w in starting}
     for _ in range(runs):
         for w in starting:
@@ -270,9 +275,7 @@ def measure_large(desktop, watchers):
                 f.write(BLOCKS)
                 line = 'large text of the window benchmark, line after line, ' * 2 + '\n'
                 f.write(line * (megabytes * 1_000_000 // len(line)))
-            for w in watchers:
-                if w.name == 'probe':
-                    continue
+            for w in windowed(watchers):
                 busy = started_and_watched(desktop, w)
                 screen = Screen(desktop)
                 time.sleep(0.2)
@@ -293,9 +296,7 @@ def measure_large(desktop, watchers):
 def measure_slow(desktop, watchers):
     rows = []
     for delay in (1, 3):
-        for w in watchers:
-            if w.name == 'probe':
-                continue
+        for w in windowed(watchers):
             busy = started_and_watched(desktop, w)
             screen = Screen(desktop)
             time.sleep(0.2)

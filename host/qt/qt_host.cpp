@@ -77,7 +77,6 @@ bool ChoosePlatform() {
 // A menu bar's height with this style and font.
 int MenuBarHeight() {
     QMenuBar bar;
-    bar.setNativeMenuBar(false);
     bar.addMenu(QStringLiteral("&Options"));
     return bar.sizeHint().height();
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pm/pm.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -17,28 +18,13 @@ namespace fs = std::filesystem;
 
 class DesktopDirTest : public ::testing::Test {
 protected:
-    DesktopDirTest() {
-        home = fs::temp_directory_path() / ("parvane-desktop-" + std::to_string(::getpid()));
-        fs::remove_all(home);
-        fs::create_directories(home / "cfg");
-        Save("HOME", home_);
-        Save("XDG_CONFIG_HOME", config_);
-        setenv("HOME", home.c_str(), 1);
-    }
-    ~DesktopDirTest() override {
-        Restore("HOME", home_);
-        Restore("XDG_CONFIG_HOME", config_);
-        fs::remove_all(home);
-    }
+    ~DesktopDirTest() override { fs::remove_all(home); }
 
-    static void Save(const char* name, std::optional<std::string>& into) {
-        if (const char* value = std::getenv(name)) into = value;
-    }
-    static void Restore(const char* name, const std::optional<std::string>& value) {
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
+    static fs::path FreshHome() {
+        const fs::path folder = fs::temp_directory_path() / ("parvane-desktop-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "cfg");
+        return folder;
     }
 
     static std::string Query() {
@@ -50,10 +36,11 @@ protected:
     }
 
     static constexpr ULONG CCHMAX = 512;
-    fs::path home;
+    fs::path home = FreshHome();
 
 private:
-    std::optional<std::string> home_, config_;
+    ScopedEnv homeVariable_{"HOME", home.string()};
+    ScopedEnv configVariable_{"XDG_CONFIG_HOME", std::nullopt};
 };
 
 TEST_F(DesktopDirTest, TheLastDesktopLineOfUserDirsElseDesktopInTheHomeFolder) {
