@@ -7,12 +7,14 @@
 // that is a symbolic link replaces the file it points to and keeps the link;
 // the replacement keeps the old file's mode and, where allowed, its owner.
 // Deny-write sharing is an exclusive advisory lock, taken without waiting.
+// A write beyond the process's file-size limit fails as on a full disk.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -270,6 +272,8 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG, ULONG, ULO
         *pulAction = FILE_EXISTED;
     } else {
         if (name.empty()) return ERROR_FILE_NOT_FOUND;
+        // The signal would end the program before the write could fail.
+        std::signal(SIGXFSZ, SIG_IGN);
         std::error_code error;
         const fs::file_status status = fs::status(name, error);
         const bool exists = fs::exists(status);
@@ -286,7 +290,8 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG, ULONG, ULO
         }
         if (!file) {
             const ULONG access = fsOpenMode & 0x0007;
-            const int flags = access == OPEN_ACCESS_READWRITE ? O_RDWR : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDONLY;
+            int flags = access == OPEN_ACCESS_READWRITE ? O_RDWR : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDONLY;
+            if (fsOpenMode & OPEN_FLAGS_APPEND) flags |= O_APPEND;
             fd = exists ? OpenExisting(name, flags, &rc)
                         : ::open(name.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0) return exists ? rc : ErrorOf(errno);
