@@ -160,6 +160,11 @@ TEST_F(SaveFile, TheFileHoldsTheTextWithCrLfBreaksAndNothingAdded)
     host.then([&] { alarmsAtStart = host.alarms.size(); });
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SetText(cases[i].text);
+        // The focus elsewhere, so that only the save can put it into the text.
+        host.then([&] {
+            WinSetFocus(HWND_DESKTOP, Frame());
+            ASSERT_NE(WinQueryFocus(HWND_DESKTOP), Text());
+        });
         Save();
         host.chooseFile((home / ("out" + std::to_string(i) + ".txt")).string());
     }
