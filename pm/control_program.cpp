@@ -1,12 +1,14 @@
 // The control program's small services: memory blocks, the current folder,
 // file search, beeps and character case. Linux has no drives: a drive change
 // does nothing, and names are host paths.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -25,12 +27,51 @@ std::set<void*>& Blocks() {
 // Search handles hold nothing here: a name is looked up literally, at once.
 constexpr HDIR kSearchHandle = 1;
 
+// A search's note and the file it found, held open (or -1).
+struct HeldNote {
+    SearchNote note;
+    int held = -1;
+};
+
+std::map<std::string, HeldNote>& SearchNotes() {
+    static std::map<std::string, HeldNote> notes;
+    return notes;
+}
+
+void ForgetSearch(const std::string& name) {
+    const auto it = SearchNotes().find(name);
+    if (it == SearchNotes().end()) return;
+    if (it->second.held >= 0) ::close(it->second.held);
+    SearchNotes().erase(it);
+}
+
+// Looks the name up as a search does and notes what it found.
+bool FindAndNote(const std::string& name, struct stat* st) {
+    ForgetSearch(name);
+    const int held = name.empty() ? -1 : ::open(name.c_str(), O_PATH | O_CLOEXEC);
+    if (held < 0 || ::fstat(held, st) != 0 || !S_ISREG(st->st_mode)) {
+        if (held >= 0) ::close(held);
+        SearchNotes()[name] = HeldNote{};
+        return false;
+    }
+    SearchNotes()[name] = HeldNote{SearchNote{true, st->st_dev, st->st_ino}, held};
+    return true;
+}
+
 }  // namespace
 
 namespace pm {
 
 std::size_t LiveMemoryBlocks() {
     return Blocks().size();
+}
+
+std::optional<SearchNote> TakeSearchNote(const std::string& name) {
+    const auto it = SearchNotes().find(name);
+    if (it == SearchNotes().end()) return std::nullopt;
+    const SearchNote note = it->second.note;
+    ForgetSearch(name);
+    return note;
 }
 
 }  // namespace pm
@@ -67,7 +108,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG, PVOID pfindbuf, ULONG 
         return ERROR_INVALID_PARAMETER;
     *pcFileNames = 0;
     struct stat st {};
-    if (!*pszFileSpec || ::stat(pszFileSpec, &st) != 0 || !S_ISREG(st.st_mode)) return ERROR_NO_MORE_FILES;
+    if (!FindAndNote(pszFileSpec, &st)) return ERROR_NO_MORE_FILES;
 
     FILEFINDBUF3 found{};
     found.cbFile = static_cast<ULONG>(st.st_size);
