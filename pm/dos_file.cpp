@@ -12,7 +12,6 @@
 // A name the program searched before (to ask the user) must still stand for
 // what the search found, or the replace fails.
 // Deny-write sharing is an exclusive advisory lock, taken without waiting.
-// A write beyond the process's file-size limit fails as on a full disk.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,7 +19,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -395,8 +393,6 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG, ULONG, ULO
         *pulAction = FILE_EXISTED;
     } else {
         if (name.empty()) return ERROR_FILE_NOT_FOUND;
-        // The signal would end the program before the write could fail.
-        std::signal(SIGXFSZ, SIG_IGN);
         std::error_code error;
         const fs::file_status status = fs::status(name, error);
         const bool exists = fs::exists(status);

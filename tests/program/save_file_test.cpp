@@ -374,4 +374,32 @@ TEST_F(SaveFile, AnOverwriteQuestionNobodyAnsweredWritesNothing)
     }
 }
 
+// The name is swapped for a link to another file while the user is asked:
+// Yes was said about the old file, so neither file is written.
+TEST_F(SaveFile, ANameSwappedWhileTheQuestionIsOpenIsNotSaved)
+{
+    const fs::path file = home / "asked.txt";
+    const fs::path elsewhere = home / "elsewhere.txt";
+    Write(file, "asked about");
+    Write(elsewhere, "not asked about");
+    std::size_t alarmsBefore = 0;
+    SetText("new text");
+    Save();
+    host.chooseFile(file.string());
+    host.then([&] {
+        alarmsBefore = host.alarms.size();
+        fs::remove(file);
+        fs::create_symlink(elsewhere, file);
+    });
+    host.answerMessageBox(MBID_YES);
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_EQ(Read(elsewhere), "not asked about");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(host.alarms.size(), alarmsBefore + 1);
+    EXPECT_EQ(host.alarms.back(), WA_ERROR);
+    EXPECT_EQ(pm::OpenFileCount(), 0u);
+}
+
 }  // namespace
