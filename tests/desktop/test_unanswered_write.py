@@ -117,6 +117,7 @@ def test():
             session.focus(parvane.main)
             session.key("alt+o", "p")
             parvane.window(PRINT_BOX)
+            session.screenshot("printer-question-before-sighup")
             parvane.ends_normally_on(signal.SIGHUP, "SIGHUP at the question")
             time.sleep(0.5)  # a job would have reached the spooler by now
             expect_equal("the queue's output", b"", spooler.printed())
@@ -172,7 +173,27 @@ def test():
             expect_equal("the other program's records, each whole", written, len(records))
             expect_equal("bytes besides its records and the text", len(theirs), len(records) * 15)
             expect(records == sorted(records), "the other program's records", "in their order", "out of order")
-            parvane.ends_normally_on(signal.SIGTERM, "SIGTERM after the append")
+
+        with step("a lower Auto-Prompt dialog closed from its title bar after a choice in the upper one does nothing"):
+            nested = os.path.join(files, "nested.txt")
+            session.set_clipboard_text("lower")
+            lower = parvane.window(PROMPT, "the lower Auto-Prompt dialog")
+            session.set_clipboard_text("upper")
+            upper = wait_until(lambda: next((w for w in session.windows_of(parvane.program.pid)
+                                             if session.window_title(w) == PROMPT and w.id != lower.id), None), 10,
+                               "the upper Auto-Prompt dialog over the lower one")
+            session.focus(upper)
+            session.xdotool("type", "--delay", "10", nested)
+            session.key("alt+f")
+            wait_until(lambda: read(nested) == b"upper\n\n", 10, "the upper dialog's append", show=lambda: read(nested))
+            session.screenshot("lower-prompt-left-open")
+            session.send_close_request(lower)
+            wait_until(lambda: session.find_window(PROMPT, pid=parvane.program.pid) is None, 10,
+                       "the lower dialog closing", show=lambda: "still mapped")
+            time.sleep(0.5)
+            expect_equal("the file after the lower dialog was closed", b"upper\n\n", read(nested))
+            expect_equal("the shared log after it", content, read(shared))
+            parvane.ends_normally_on(signal.SIGTERM, "SIGTERM after the appends")
 
 
 if __name__ == "__main__":
