@@ -145,7 +145,8 @@ public:
         if ((byRename || inPlace) && rc == NO_ERROR && ::fsync(fd_) != 0) rc = ErrorOf(errno);
         if (inPlace) {
             // The old bytes go back; their copy stays if even that fails.
-            const bool restored = rc == NO_ERROR || (::ftruncate(fd_, 0) == 0 && CopyBytes(r.backupFd, fd_) && ::fsync(fd_) == 0);
+            const bool restored =
+                rc == NO_ERROR || (::ftruncate(fd_, 0) == 0 && CopyBytes(r.backupFd, fd_) && ::fsync(fd_) == 0);
             if (restored) ::unlink(r.backup.c_str());
             ::close(r.backupFd);
         }
@@ -295,14 +296,16 @@ bool StillTheSearchedFile(const std::string& name, const struct stat* st) {
     const std::optional<SearchNote> note = TakeSearchNote(name);
     if (!note) return true;
     if (!note->found || !st) return !note->found && !st;
-    return note->device == static_cast<std::uint64_t>(st->st_dev) && note->inode == static_cast<std::uint64_t>(st->st_ino);
+    return note->device == static_cast<std::uint64_t>(st->st_dev) &&
+           note->inode == static_cast<std::uint64_t>(st->st_ino);
 }
 
 // The old file written over, after its bytes were copied aside (beside it,
 // else in the cache folder). backupFd, when not -1, is a new file beside it
 // already made.
-APIRET OpenInPlace(int oldFd, const fs::path& target, int backupFd, std::string backup, std::unique_ptr<OpenFile>* file) {
-    if (backupFd < 0) backupFd = NewFileBeside(target, target.parent_path().empty() ? fs::path(".") : target.parent_path(), &backup);
+APIRET OpenInPlace(int oldFd, const fs::path& target, const fs::path& folder, int backupFd, std::string backup,
+                   std::unique_ptr<OpenFile>* file) {
+    if (backupFd < 0) backupFd = NewFileBeside(target, folder, &backup);
     if (backupFd < 0) {
         const fs::path cache = CacheFolder();
         if (!cache.empty()) backupFd = NewFileBeside(target, cache, &backup);
@@ -361,7 +364,7 @@ APIRET OpenReplacing(const std::string& name, bool exists, std::unique_ptr<OpenF
             return NO_ERROR;
         }
     }
-    rc = OpenInPlace(oldFd, target, fd, temporary, file);
+    rc = OpenInPlace(oldFd, target, folder, fd, temporary, file);
     if (rc != NO_ERROR) ::close(oldFd);
     return rc;
 }

@@ -284,7 +284,8 @@ TEST_F(FileServicesTest, ANameThatChangedSinceItsSearchIsNotReplaced) {
         HDIR hdir = HDIR_CREATE;
         FILEFINDBUF3 found{};
         ULONG count = 1;
-        const APIRET searched = DosFindFirst(name.c_str(), &hdir, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD);
+        const APIRET searched =
+            DosFindFirst(name.c_str(), &hdir, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD);
         ASSERT_EQ(searched == NO_ERROR, c.existsAtSearch);
         if (searched == NO_ERROR) DosFindClose(hdir);
         c.change(name);
