@@ -1,7 +1,6 @@
 // The control program's small services: memory blocks, the current folder,
 // file search, beeps and character case. Linux has no drives: a drive change
 // does nothing, and names are host paths.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,35 +26,9 @@ std::set<void*>& Blocks() {
 // Search handles hold nothing here: a name is looked up literally, at once.
 constexpr HDIR kSearchHandle = 1;
 
-// A search's note and the file it found, held open (or -1).
-struct HeldNote {
-    SearchNote note;
-    int held = -1;
-};
-
-std::map<std::string, HeldNote>& SearchNotes() {
-    static std::map<std::string, HeldNote> notes;
+std::map<std::string, SearchNote>& SearchNotes() {
+    static std::map<std::string, SearchNote> notes;
     return notes;
-}
-
-void ForgetSearch(const std::string& name) {
-    const auto it = SearchNotes().find(name);
-    if (it == SearchNotes().end()) return;
-    if (it->second.held >= 0) ::close(it->second.held);
-    SearchNotes().erase(it);
-}
-
-// Looks the name up as a search does and notes what it found.
-bool FindAndNote(const std::string& name, struct stat* st) {
-    ForgetSearch(name);
-    const int held = name.empty() ? -1 : ::open(name.c_str(), O_PATH | O_CLOEXEC);
-    if (held < 0 || ::fstat(held, st) != 0 || !S_ISREG(st->st_mode)) {
-        if (held >= 0) ::close(held);
-        SearchNotes()[name] = HeldNote{};
-        return false;
-    }
-    SearchNotes()[name] = HeldNote{SearchNote{true, st->st_dev, st->st_ino}, held};
-    return true;
 }
 
 }  // namespace
@@ -66,11 +39,16 @@ std::size_t LiveMemoryBlocks() {
     return Blocks().size();
 }
 
+SearchNote NoteOf(const struct stat& st) {
+    return SearchNote{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::int64_t>(st.st_ctim.tv_sec), static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
 std::optional<SearchNote> TakeSearchNote(const std::string& name) {
     const auto it = SearchNotes().find(name);
     if (it == SearchNotes().end()) return std::nullopt;
-    const SearchNote note = it->second.note;
-    ForgetSearch(name);
+    const SearchNote note = it->second;
+    SearchNotes().erase(it);
     return note;
 }
 
@@ -108,7 +86,9 @@ APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG, PVOID pfindbuf, ULONG 
         return ERROR_INVALID_PARAMETER;
     *pcFileNames = 0;
     struct stat st {};
-    if (!FindAndNote(pszFileSpec, &st)) return ERROR_NO_MORE_FILES;
+    const bool isFile = *pszFileSpec && ::stat(pszFileSpec, &st) == 0 && S_ISREG(st.st_mode);
+    SearchNotes()[pszFileSpec] = isFile ? NoteOf(st) : SearchNote{};
+    if (!isFile) return ERROR_NO_MORE_FILES;
 
     FILEFINDBUF3 found{};
     found.cbFile = static_cast<ULONG>(st.st_size);

@@ -294,10 +294,7 @@ fs::path CacheFolder() {
 // or null when the name names no file now.
 bool StillTheSearchedFile(const std::string& name, const struct stat* st) {
     const std::optional<SearchNote> note = TakeSearchNote(name);
-    if (!note) return true;
-    if (!note->found || !st) return !note->found && !st;
-    return note->device == static_cast<std::uint64_t>(st->st_dev) &&
-           note->inode == static_cast<std::uint64_t>(st->st_ino);
+    return !note || *note == (st ? NoteOf(*st) : SearchNote{});
 }
 
 // The old file written over, after its bytes were copied aside (beside it,
