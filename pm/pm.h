@@ -383,6 +383,9 @@ inline constexpr ULONG OPEN_SHARE_DENYWRITE = 0x0020;
 inline constexpr ULONG OPEN_SHARE_DENYREAD = 0x0030;
 inline constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
 inline constexpr ULONG OPEN_FLAGS_SEQUENTIAL = 0x0100;
+// This layer's own: every write lands at the end of the file as it is at that
+// moment, after whatever other programs appended meanwhile.
+inline constexpr ULONG OPEN_FLAGS_APPEND = 0x00010000;
 
 // DosOpen's report
 inline constexpr ULONG FILE_EXISTED = 1;
