@@ -141,6 +141,10 @@ def test():
             bus.call("ClearAll")
             wait_for_text(text, "", "the text after ClearAll with a dialog open")
             expect_equal("Text after ClearAll", "", bus.text())
+            status, out, err = session.run_parvane("--send", "save-to-file")
+            expect(status == 1 and "busy" in err and len(err.strip().splitlines()) == 1,
+                   "parvane --send save-to-file with a dialog open", "status 1 and one line saying it is busy",
+                   f"status {status}, {err!r}")
             session.key("Escape")
             wait_until(lambda: not dialogs_of(session, parvane.pid), 10, "no dialog after one Escape",
                        show=lambda: [session.window_title(w) for w in dialogs_of(session, parvane.pid)])
