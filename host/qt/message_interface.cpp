@@ -5,10 +5,10 @@
 
 namespace {
 
-// 2002 has no meaning; 2004 to 2006 exist only for other programs. A paste
-// or a copy is a capture, which in Auto Prompt Mode opens the Auto-Prompt dialog.
+// 2002 has no meaning; 2004 to 2006 exist only for other programs. A copy
+// sets off a capture, which in Auto Prompt Mode opens the Auto-Prompt dialog.
 constexpr InterfaceMessage kMessages[] = {
-    {"focus-paste", "FocusPaste", 2001, "focus the text and paste the clipboard into it", true},
+    {"focus-paste", "FocusPaste", 2001, "focus the text and paste the clipboard into it", false},
     {"save-to-file", "SaveToFile", 2003, "open the Save to file dialog", true},
     {"clear-selection", "ClearSelection", 2004, "delete the selected text", false},
     {"make-writable", "MakeWritable", 2005, "make the text writable (the Read Only switch stays)", false},

@@ -16,7 +16,7 @@ struct InterfaceMessage {
     ULONG msg;                // posted to the main window
     std::string_view what;    // for --help
     // It may open a dialog: the Save to file dialog, or the Auto-Prompt
-    // dialog of a capture in Auto Prompt Mode.
+    // dialog (also of the capture a copy sets off, in Auto Prompt Mode).
     bool opensDialog;
 };
 

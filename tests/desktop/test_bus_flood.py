@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A flood of calls on the session bus in Auto Prompt Mode: a call that may
-open a dialog (SaveToFile, AutoPrompt, and FocusPaste or SelectCopy, whose
-capture prompts) gets the error org.parvane.Parvane.Error.Busy while a dialog
+open a dialog (SaveToFile, AutoPrompt, and SelectCopy, whose copy is captured
+and prompts) gets the error org.parvane.Parvane.Error.Busy while a dialog
 is open or on its way, so there is never more than one dialog and memory does
 not grow; calls that only change the text still run inside the dialog's loop;
 the window answers throughout, a read of the whole 64000-byte Text at the
