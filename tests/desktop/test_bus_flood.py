@@ -20,8 +20,11 @@ PATH = "/org/parvane/Parvane"
 INTERFACE = "org.parvane.Parvane"
 BUSY = "org.parvane.Parvane.Error.Busy"
 DIALOGS = ("File Save", "Auto-Prompt")
-MIXED = ["SaveToFile", "ClearAll", "AutoPrompt", "MakeWritable", "FocusPaste", "ClearSelection", "SelectCopy",
-         "FocusPaste"]
+# Half of them open a dialog; the others leave the text whole, so that each read
+# of Text meanwhile is of all 64000 bytes.
+MIXED = ["SaveToFile", "MakeWritable", "AutoPrompt", "ClearSelection", "SelectCopy", "MakeWritable", "AutoPrompt",
+         "ClearSelection"]
+OPENING = ("SaveToFile", "AutoPrompt", "SelectCopy")
 CALLS = 10000
 BATCH = 500
 # Generous: each bound catches a fault of orders of magnitude, not a slow machine.
@@ -122,6 +125,8 @@ def test():
             for sent in range(0, CALLS, BATCH):
                 for i in range(sent, sent + BATCH):
                     bus.post(MIXED[i % len(MIXED)])
+                if sent == 0:
+                    bus.post("FocusPaste")  # a paste of the 64000 bytes the clipboard holds: the same text
                 slowest_read = max(slowest_read, timed(bus.text))
                 slowest_call = max(slowest_call, timed(lambda: bus.call("MakeWritable")))
                 most_dialogs = max(most_dialogs, len(dialogs_of(session, parvane.pid)))
@@ -132,8 +137,10 @@ def test():
                   f"{slowest_read * 1000:.1f} ms, slowest other call {slowest_call * 1000:.1f} ms")
             expect_equal("replies other than success or busy", [], bus.replies["other"][:5])
             expect_equal("dialogs open at the most", 1, most_dialogs)
-            expect(bus.replies["busy"] > CALLS // 2, "busy replies", "most of the calls that open a dialog",
-                   str(bus.replies["busy"]))
+            opening = sum(1 for i in range(CALLS) if MIXED[i % len(MIXED)] in OPENING)
+            expect_equal("busy replies: every call that opens a dialog but the first", opening - 1,
+                         bus.replies["busy"])
+            expect_equal("the text after the flood", full[:64000], bus.text())
             expect(slowest_read < SLOWEST_READ and slowest_call < SLOWEST_READ, "the window's answers",
                    f"each within {SLOWEST_READ} s", f"Text {slowest_read:.3f} s, MakeWritable {slowest_call:.3f} s")
 
