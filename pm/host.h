@@ -279,8 +279,9 @@ bool PostedToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2);
 enum class PostOutcome { Posted, NoMainWindow, Busy };
 // The same for a message that may open a modal window (a dialog, a message
 // box): refused as Busy, and not posted, while a modal window is open or a
-// message of any number in opening (msg among them) still waits for the main
-// window, so that other programs can never stack one modal window on another.
+// message of msg's number or of any number in opening (all that may open one)
+// still waits for the main window, so that other programs can never stack one
+// modal window on another.
 PostOutcome PostedToMainWindowUnlessBusy(ULONG msg, MPARAM mp1, MPARAM mp2, std::span<const ULONG> opening);
 }  // namespace input
 

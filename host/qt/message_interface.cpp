@@ -1,7 +1,6 @@
 #include "host/qt/message_interface.h"
 
-#include <algorithm>
-#include <array>
+#include <vector>
 
 namespace {
 
@@ -17,15 +16,6 @@ constexpr InterfaceMessage kMessages[] = {
     {"auto-prompt", "AutoPrompt", 2008, "open the Auto-Prompt dialog (in Auto Prompt Mode)", true},
 };
 
-constexpr auto kDialogOpening = [] {
-    std::array<ULONG, static_cast<std::size_t>(std::ranges::count_if(kMessages, &InterfaceMessage::opensDialog))>
-        numbers{};
-    std::size_t next = 0;
-    for (const InterfaceMessage& m : kMessages)
-        if (m.opensDialog) numbers[next++] = m.msg;
-    return numbers;
-}();
-
 }  // namespace
 
 std::span<const InterfaceMessage> InterfaceMessages() {
@@ -39,5 +29,11 @@ const InterfaceMessage* FindInterfaceMessage(std::string_view name) {
 }
 
 std::span<const ULONG> DialogOpeningMessages() {
-    return kDialogOpening;
+    static const std::vector<ULONG> numbers = [] {
+        std::vector<ULONG> opening;
+        for (const InterfaceMessage& m : kMessages)
+            if (m.opensDialog) opening.push_back(m.msg);
+        return opening;
+    }();
+    return numbers;
 }
