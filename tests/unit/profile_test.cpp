@@ -575,11 +575,12 @@ TEST_F(ProfileTest, AFileLargerThanAnyProfileIsNeitherReadNorReplaced) {
     EXPECT_EQ(stderrText.linesWith("grown.ini is larger than 1024 KiB"), 1) << stderrText.text();
 }
 
-// Lookups go by name, not through every application before: a file of tens of
-// thousands of applications is read as fast as its bytes are.
+// Lookups go by name, not through every application before, so a file of
+// many applications is read in time linear in its size (the desktop test
+// times 100,000); what moves in the file is found again after a delete.
 TEST_F(ProfileTest, AProfileOfManyApplicationsAndKeysKeepsEveryOneInOrder) {
     const fs::path file = dir_ / "PRVN.INI";
-    constexpr int kApps = 50000;
+    constexpr int kApps = 10000;
     std::string text;
     for (int i = 0; i < kApps; ++i) text += "[A" + std::to_string(i) + "]\nK=hex:" + (i % 2 ? "01" : "") + "\n";
     text += "[A7]\nK=hex:07\n[A7]\nL=hex:08\n";  // a heading again: the later value counts, the key joins
@@ -589,12 +590,12 @@ TEST_F(ProfileTest, AProfileOfManyApplicationsAndKeysKeepsEveryOneInOrder) {
     const HINI hini = Open(file);
     ASSERT_NE(hini, NULLHANDLE);
 
-    EXPECT_EQ(Query(hini, "A49999", "K"), "\x01");
+    EXPECT_EQ(Query(hini, "A9999", "K"), "\x01");
     EXPECT_EQ(Query(hini, "A0", "K"), "");
     EXPECT_EQ(Query(hini, "A7", "K"), "\x07");
     EXPECT_EQ(Query(hini, "A7", "L"), "\x08");
     EXPECT_EQ(Query(hini, "MANY", "K1999"), "\x02");
-    EXPECT_EQ(Query(hini, "A50000", "K"), std::nullopt);
+    EXPECT_EQ(Query(hini, "A10000", "K"), std::nullopt);
 
     // Deleting and adding again after it: the lookup follows what moved.
     ASSERT_TRUE(PrfWriteProfileData(hini, "A1", nullptr, nullptr, 0));
