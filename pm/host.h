@@ -276,6 +276,13 @@ void DisplayLost();
 // its task-list frame), as it would post to the window's handle. False when
 // there is no main window.
 bool PostedToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2);
+enum class PostOutcome { Posted, NoMainWindow, Busy };
+// The same for a message that may open a modal window (a dialog, a message
+// box): refused as Busy, and not posted, while a modal window is open or a
+// message of msg's number or of any number in opening (all that may open one)
+// still waits for the main window, so that other programs can never stack one
+// modal window on another.
+PostOutcome PostedToMainWindowUnlessBusy(ULONG msg, MPARAM mp1, MPARAM mp2, std::span<const ULONG> opening);
 }  // namespace input
 
 // The text of the main window's control id, read as another program reads a

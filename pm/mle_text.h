@@ -38,7 +38,7 @@ class MleText {
 public:
     MleText(TextStore& store, std::size_t limit) : store_(store), limit_(limit) {}
 
-    std::string text() const { return store_.text(); }
+    const std::string& text() const { return store_.text(); }
     std::size_t length() const { return store_.size(); }
     std::size_t lineCount() const;
     // Bytes of the whole text with every line break as CR LF:

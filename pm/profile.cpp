@@ -34,6 +34,10 @@
 // the first write that fails, and an open that cannot create or read the file
 // (once for each name).
 //
+// A file larger than a profile could ever be (kMaxProfileBytes) is not read:
+// the open gives no handle and says so, and nothing is written over it. Nor
+// does a write make the file that large, since it could not be read again.
+//
 // A handle holds only the file's absolute path, fixed at open with symbolic
 // links resolved (so a later change of the current directory does not move
 // the profile, and a write replaces the linked file, not the link), and every call
@@ -90,13 +94,18 @@ enum class Loaded {
     Profile,
     NotAProfile,  // read leniently, never to be replaced
     Unreadable,   // there, but cannot be read
+    TooLarge,     // grown past any profile's size since the open; not read
 };
+
+std::string TooLargeReason() {
+    return "is larger than " + std::to_string(pm::kMaxProfileBytes / 1024) + " KiB, too large for a profile; not read";
+}
 
 // The contents of the handle's file. A file removed since the open reads as
 // an empty profile.
 Loaded Load(const std::string& path, pm::ProfileContents& contents) {
     std::string text;
-    switch (pm::ReadWholeFile(path, text)) {
+    switch (pm::ReadWholeFile(path, text, pm::kMaxProfileBytes)) {
     case pm::FileReadResult::Read: {
         pm::ParsedProfile parsed = pm::ParseProfile(text);
         contents = std::move(parsed.contents);
@@ -105,8 +114,9 @@ Loaded Load(const std::string& path, pm::ProfileContents& contents) {
     case pm::FileReadResult::Missing:
         contents = {};
         return Loaded::Profile;
-    case pm::FileReadResult::Failed:
     case pm::FileReadResult::TooLarge:
+        return Loaded::TooLarge;
+    case pm::FileReadResult::Failed:
         return Loaded::Unreadable;
     }
     return Loaded::Unreadable;
@@ -116,7 +126,9 @@ Loaded Load(const std::string& path, pm::ProfileContents& contents) {
 // file give none.
 const std::string* Lookup(HINI hini, PCSZ pszApp, PCSZ pszKey, pm::ProfileContents& contents) {
     const OpenProfile* profile = Find(hini);
-    if (!profile || !pszApp || !pszKey || Load(profile->path, contents) == Loaded::Unreadable) return nullptr;
+    if (!profile || !pszApp || !pszKey) return nullptr;
+    const Loaded loaded = Load(profile->path, contents);
+    if (loaded == Loaded::Unreadable || loaded == Loaded::TooLarge) return nullptr;
     return contents.find(pszApp, pszKey);
 }
 
@@ -149,13 +161,17 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName) {
     if (!pszFileName || !*pszFileName) return NULLHANDLE;
     const std::string name(pszFileName);
     std::string text;
-    pm::FileReadResult read = pm::ReadWholeFile(name, text);
+    pm::FileReadResult read = pm::ReadWholeFile(name, text, pm::kMaxProfileBytes);
+    if (read == pm::FileReadResult::TooLarge) {
+        ReportUnusable(name, TooLargeReason());
+        return NULLHANDLE;
+    }
     if (read == pm::FileReadResult::Missing) {
         if (!pm::CreateFileIfMissing(name, pm::FormatProfile({}))) {
             ReportUnusable(name, "cannot be created " + Reason(errno));
             return NULLHANDLE;
         }
-        read = pm::ReadWholeFile(name, text);
+        read = pm::ReadWholeFile(name, text, pm::kMaxProfileBytes);
     }
     if (read != pm::FileReadResult::Read) {
         ReportUnusable(name, "cannot be read");
@@ -226,6 +242,9 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
     case Loaded::Unreadable:
         ReportRefusal(*profile, "cannot be read");
         return FALSE;
+    case Loaded::TooLarge:
+        ReportRefusal(*profile, TooLargeReason());
+        return FALSE;
     }
     if (!pszKey)
         contents.eraseApp(pszApp);
@@ -233,7 +252,13 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
         contents.erase(pszApp, pszKey);
     else
         contents.set(pszApp, pszKey, std::string(static_cast<const char*>(pData), cchDataLen));
-    if (!pm::ReplaceFile(profile->path, pm::FormatProfile(contents))) {
+    const std::string text = pm::FormatProfile(contents);
+    // A file past the limit would not be read again: every key in it lost.
+    if (text.size() > pm::kMaxProfileBytes) {
+        ReportRefusal(*profile, "would grow larger than " + std::to_string(pm::kMaxProfileBytes / 1024) + " KiB");
+        return FALSE;
+    }
+    if (!pm::ReplaceFile(profile->path, text)) {
         ReportRefusal(*profile, "cannot be written " + Reason(errno));
         return FALSE;
     }

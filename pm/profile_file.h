@@ -3,10 +3,16 @@
 // it is never seen half written. POSIX only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace pm {
+
+// A profile holds a few settings records, a few kB at most; a file far beyond
+// that is no profile, and reading it on every call would only stall the
+// program. Such a file is neither read nor replaced.
+constexpr std::size_t kMaxProfileBytes = 1024 * 1024;
 
 // Creates the file with the given text unless something of that name exists;
 // true when the file exists as a regular file afterwards, else errno says why.

@@ -110,45 +110,54 @@ std::optional<std::string> DecodeValue(std::string_view text) {
 
 }  // namespace
 
-const std::string* ProfileContents::find(std::string_view app, std::string_view key) const {
-    for (const App& a : apps_) {
-        if (a.name != app) continue;
-        for (const Key& k : a.keys)
-            if (k.name == key) return &k.value;
-    }
-    return nullptr;
+std::size_t ProfileContents::appIndex(std::string_view name) const {
+    const auto it = appIndex_.find(name);
+    return it == appIndex_.end() ? apps_.size() : it->second;
 }
 
-ProfileContents::App* ProfileContents::findApp(std::string_view name) {
-    for (App& a : apps_)
-        if (a.name == name) return &a;
-    return nullptr;
+void ProfileContents::reindex() {
+    appIndex_.clear();
+    keyIndex_.assign(apps_.size(), {});
+    for (std::size_t a = 0; a < apps_.size(); ++a) {
+        appIndex_.emplace(apps_[a].name, a);
+        for (std::size_t k = 0; k < apps_[a].keys.size(); ++k) keyIndex_[a].emplace(apps_[a].keys[k].name, k);
+    }
+}
+
+const std::string* ProfileContents::find(std::string_view app, std::string_view key) const {
+    const std::size_t a = appIndex(app);
+    if (a == apps_.size()) return nullptr;
+    const auto k = keyIndex_[a].find(key);
+    return k == keyIndex_[a].end() ? nullptr : &apps_[a].keys[k->second].value;
 }
 
 void ProfileContents::set(std::string_view app, std::string_view key, std::string value) {
-    App* a = findApp(app);
-    if (!a) {
+    std::size_t a = appIndex(app);
+    if (a == apps_.size()) {
         apps_.push_back(App{std::string(app), {}});
-        a = &apps_.back();
+        keyIndex_.emplace_back();
+        appIndex_.emplace(std::string(app), a);
     }
-    for (Key& k : a->keys) {
-        if (k.name == key) {
-            k.value = std::move(value);
-            return;
-        }
-    }
-    a->keys.push_back(Key{std::string(key), std::move(value)});
+    std::vector<Key>& keys = apps_[a].keys;
+    const auto [k, added] = keyIndex_[a].try_emplace(std::string(key), keys.size());
+    if (added)
+        keys.push_back(Key{std::string(key), std::move(value)});
+    else
+        keys[k->second].value = std::move(value);
 }
 
+// Erasing is rare (a program deleting its key), so it rebuilds the index whole.
 void ProfileContents::erase(std::string_view app, std::string_view key) {
-    App* a = findApp(app);
-    if (!a) return;
-    std::erase_if(a->keys, [&](const Key& k) { return k.name == key; });
-    if (a->keys.empty()) eraseApp(app);
+    const std::size_t a = appIndex(app);
+    if (a == apps_.size()) return;
+    std::erase_if(apps_[a].keys, [&](const Key& k) { return k.name == key; });
+    if (apps_[a].keys.empty()) apps_.erase(apps_.begin() + static_cast<std::ptrdiff_t>(a));
+    reindex();
 }
 
 void ProfileContents::eraseApp(std::string_view app) {
     std::erase_if(apps_, [&](const App& a) { return a.name == app; });
+    reindex();
 }
 
 ParsedProfile ParseProfile(std::string_view text) {

@@ -2,8 +2,11 @@
 // The format itself is described at the top of pm/profile.cpp.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pm {
@@ -32,9 +35,20 @@ public:
     const std::vector<App>& apps() const { return apps_; }
 
 private:
-    App* findApp(std::string_view name);
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
+
+    std::size_t appIndex(std::string_view name) const;  // apps_.size() when there is none
+    void reindex();
 
     std::vector<App> apps_;
+    // Positions in apps_ and in each app's keys, by name: a file of many
+    // applications or keys is read in time linear in its size.
+    NameIndex appIndex_;
+    std::vector<NameIndex> keyIndex_;
 };
 
 struct ParsedProfile {

@@ -68,6 +68,15 @@ void DispatchPending() {
     }
 }
 
+bool InNestedLoop() {
+    return TheQueue().nestedLoops > 0;
+}
+
+bool MessageWaiting(HWND hwnd, ULONG msg) {
+    const std::deque<QMSG>& messages = TheQueue().messages;
+    return std::any_of(messages.begin(), messages.end(), [&](const QMSG& m) { return m.hwnd == hwnd && m.msg == msg; });
+}
+
 NestedLoop::NestedLoop() {
     ++TheQueue().nestedLoops;
 }

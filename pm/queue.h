@@ -9,6 +9,13 @@ namespace pm {
 HMQ CurrentQueue();
 void ResetQueue();
 
+// Whether a nested loop runs: a modal dialog, a message box, a host's modal
+// part or a drag is open.
+bool InNestedLoop();
+
+// Whether a message of that number waits in the queue for hwnd.
+bool MessageWaiting(HWND hwnd, ULONG msg);
+
 // Marks a message loop run inside another one (a modal dialog, a host's modal
 // component). Only the outermost loop treats WM_QUIT as the program's end.
 class NestedLoop {

@@ -45,8 +45,22 @@ MessageBus::~MessageBus() {
 void MessageBus::post(std::string_view method) {
     for (const InterfaceMessage& m : InterfaceMessages()) {
         if (m.method != method) continue;
-        if (!pm::input::PostedToMainWindow(m.msg, MPVOID, MPVOID))
+        pm::input::PostOutcome outcome = pm::input::PostOutcome::NoMainWindow;
+        if (m.opensDialog)
+            outcome = pm::input::PostedToMainWindowUnlessBusy(m.msg, MPVOID, MPVOID, DialogOpeningMessages());
+        else if (pm::input::PostedToMainWindow(m.msg, MPVOID, MPVOID))
+            outcome = pm::input::PostOutcome::Posted;
+        switch (outcome) {
+        case pm::input::PostOutcome::Posted:
+            break;
+        case pm::input::PostOutcome::NoMainWindow:
             sendErrorReply(QDBusError::Failed, QStringLiteral("Parvane has no main window at the moment"));
+            break;
+        case pm::input::PostOutcome::Busy:
+            sendErrorReply(QtString(kBusyError),
+                           QStringLiteral("Parvane is busy: a dialog is open or about to open; call again once it is closed"));
+            break;
+        }
         return;
     }
 }

@@ -1,7 +1,9 @@
 // The main window's message interface on the session bus: one object with a
 // method per message, each posting its message to the main window and
-// returning at once, and a read-only Text property. The first Parvane on the
-// bus takes the plain name, any other the name with its process id appended.
+// returning at once, and a read-only Text property. A call that may open a
+// dialog gets the error kBusyError instead while a dialog is open or one is on
+// its way, so that callers cannot stack dialogs. The first Parvane on the bus
+// takes the plain name, any other the name with its process id appended.
 #pragma once
 
 #include <QDBusContext>

@@ -121,8 +121,11 @@ public:
                          [](QWidget*, QWidget* now) { ReportFocus(now); });
         QObject::connect(app_.get(), &QGuiApplication::saveStateRequest, app_.get(),
                          [](QSessionManager&) { pm::input::SaveRequested(); });
-        WatchSessionEnd(app_.get());
+        // Until the clipboard has answered (at most a second, for an owner
+        // that never does) a terminating signal ends the process at once:
+        // nothing is shown or loaded yet that an orderly end would save.
         startClipboard();
+        WatchSessionEnd(app_.get());
         return true;
     }
 

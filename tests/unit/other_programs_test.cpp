@@ -46,6 +46,40 @@ TEST_F(OtherProgramsTest, APostGoesToTheClientOfTheOldestTaskListFrameAndWaitsIn
     EXPECT_TRUE(log.matches({{"second", kMessage}})) << "the next oldest takes over";
 }
 
+// Other programs may have at most one message that opens a window on its way
+// and none while a modal window is open; messages that open nothing always go.
+TEST_F(OtherProgramsTest, AMessageThatOpensAWindowIsRefusedWhileOneIsOpenOrOnItsWay) {
+    using pm::input::PostOutcome;
+    constexpr ULONG kSave = 2003, kPrompt = 2008, kClear = 2007;
+    constexpr ULONG kOpening[] = {kSave, kPrompt};
+    const auto post = [&](ULONG msg) { return pm::input::PostedToMainWindowUnlessBusy(msg, MPVOID, MPVOID, kOpening); };
+    EXPECT_EQ(post(kSave), PostOutcome::NoMainWindow);
+    const HWND main = CreateFrameWithClient(FCF_TITLEBAR | FCF_TASKLIST, "main");
+    const HWND client = WinWindowFromID(main, FID_CLIENT);
+
+    EXPECT_EQ(post(kSave), PostOutcome::Posted);
+    EXPECT_EQ(post(kSave), PostOutcome::Busy) << "the same one waits";
+    EXPECT_EQ(post(kPrompt), PostOutcome::Busy) << "another opening one waits";
+    EXPECT_TRUE(pm::input::PostedToMainWindow(kClear, MPVOID, MPVOID));
+    pm::DispatchPending();
+    EXPECT_TRUE(log.matches({{"main", kSave}, {"main", kClear}})) << "the refused ones were not posted";
+
+    WinPostMsg(client, kPrompt, MPVOID, MPVOID);  // the program's own, as a capture posts it
+    EXPECT_EQ(post(kSave), PostOutcome::Busy);
+    pm::DispatchPending();
+
+    // While a modal window is open, its loop would take the message and open another.
+    PostOutcome duringBox = PostOutcome::Posted;
+    sim.then([&] { duringBox = post(kSave); });
+    sim.answerMessageBox(MBID_OK);
+    WinMessageBox(HWND_DESKTOP, client, "Text", "Title", 0, MB_OK);
+    EXPECT_EQ(duringBox, PostOutcome::Busy);
+    log.clear();
+    EXPECT_EQ(post(kSave), PostOutcome::Posted) << "once the box is closed";
+    pm::DispatchPending();
+    EXPECT_TRUE(log.matches({{"main", kSave}}));
+}
+
 TEST_F(OtherProgramsTest, AControlsTextIsReadThroughTheMainWindowWholeOrNotAtAll) {
     EXPECT_EQ(pm::MainWindowItemText(1000), std::nullopt) << "no main window";
     const HWND frame = CreateFrame(FCF_TASKLIST);

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "pm/pm.h"
+#include "pm/profile_file.h"
 #include "tests/unit/stderr_capture.h"
 
 namespace {
@@ -505,3 +508,121 @@ TEST_F(ProfileTest, ANullOrClosedHandleDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A profile of exactly size bytes: a key under [PRVN], then comment lines.
+std::string ProfileOfSize(std::size_t size) {
+    std::string text = "[PRVN]\nWINPOS=hex:01\n";
+    while (text.size() < size) text += "#" + std::string(std::min<std::size_t>(size - text.size(), 80) - 1, '-');
+    text.back() = '\n';
+    return text;
+}
+
+struct FileState {
+    std::uintmax_t size;
+    fs::file_time_type written;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const fs::path& path) {
+    return {fs::file_size(path), fs::last_write_time(path)};
+}
+
+}  // namespace
+
+// A file far larger than any profile is passed over whole: reading it on each
+// call would stall the program, and replacing it would lose whatever it is.
+TEST_F(ProfileTest, AFileLargerThanAnyProfileIsNeitherReadNorReplaced) {
+    const fs::path grown = dir_ / "grown.ini";
+    WriteFile(grown, ProfileOfSize(pm::kMaxProfileBytes));
+    const HINI atTheLimit = Open(grown);
+    ASSERT_NE(atTheLimit, NULLHANDLE) << "a file of exactly the limit is a profile";
+    EXPECT_EQ(Query(atTheLimit, "PRVN", "WINPOS"), "\x01");
+
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+    };
+    const std::vector<Case> cases = {
+        {"over.ini", [](const fs::path& f) { WriteFile(f, ProfileOfSize(pm::kMaxProfileBytes + 1)); }},
+        {"sparse.ini", [](const fs::path& f) { fs::resize_file(f, 100u << 20); }},  // 100 MB of holes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / c.name;
+        WriteFile(file, ProfileOfSize(100));
+        c.make(file);
+        const FileState before = StateOf(file);
+        const StderrCapture stderrText;
+        EXPECT_EQ(Open(file), NULLHANDLE);
+        EXPECT_EQ(Open(file), NULLHANDLE);
+        EXPECT_EQ(StateOf(file), before);
+        EXPECT_EQ(stderrText.linesWith(file.string() + " is larger than 1024 KiB, too large for a profile; not read"),
+                  1)
+            << "said once, by the first open: " << stderrText.text();
+    }
+
+    // The file grew past the limit after the open.
+    fs::resize_file(grown, 100u << 20);
+    const FileState before = StateOf(grown);
+    const StderrCapture stderrText;
+    EXPECT_EQ(Query(atTheLimit, "PRVN", "WINPOS"), std::nullopt);
+    EXPECT_FALSE(Write(atTheLimit, "PRVN", "WINPOS", "new"));
+    EXPECT_FALSE(Write(atTheLimit, "PRVN", "WINPOS", "newer"));
+    EXPECT_EQ(StateOf(grown), before);
+    EXPECT_EQ(FilesIn(dir_).size(), 3u) << "a new file was left";
+    EXPECT_EQ(stderrText.linesWith("grown.ini is larger than 1024 KiB"), 1) << stderrText.text();
+}
+
+// Lookups go by name, not through every application before, so a file of
+// many applications is read in time linear in its size (the desktop test
+// times 100,000); what moves in the file is found again after a delete.
+TEST_F(ProfileTest, AProfileOfManyApplicationsAndKeysKeepsEveryOneInOrder) {
+    const fs::path file = dir_ / "PRVN.INI";
+    constexpr int kApps = 10000;
+    std::string text;
+    for (int i = 0; i < kApps; ++i) text += "[A" + std::to_string(i) + "]\nK=hex:" + (i % 2 ? "01" : "") + "\n";
+    text += "[A7]\nK=hex:07\n[A7]\nL=hex:08\n";  // a heading again: the later value counts, the key joins
+    for (int i = 0; i < 2000; ++i) text += "[MANY]\nK" + std::to_string(i) + "=hex:02\n";
+    ASSERT_LT(text.size(), pm::kMaxProfileBytes);
+    WriteFile(file, text);
+    const HINI hini = Open(file);
+    ASSERT_NE(hini, NULLHANDLE);
+
+    EXPECT_EQ(Query(hini, "A9999", "K"), "\x01");
+    EXPECT_EQ(Query(hini, "A0", "K"), "");
+    EXPECT_EQ(Query(hini, "A7", "K"), "\x07");
+    EXPECT_EQ(Query(hini, "A7", "L"), "\x08");
+    EXPECT_EQ(Query(hini, "MANY", "K1999"), "\x02");
+    EXPECT_EQ(Query(hini, "A10000", "K"), std::nullopt);
+
+    // Deleting and adding again after it: the lookup follows what moved.
+    ASSERT_TRUE(PrfWriteProfileData(hini, "A1", nullptr, nullptr, 0));
+    ASSERT_TRUE(PrfWriteProfileData(hini, "MANY", "K0", nullptr, 0));
+    ASSERT_TRUE(Write(hini, "A1", "K", "back"));
+    ASSERT_TRUE(Write(hini, "MANY", "K1999", "last"));
+    EXPECT_EQ(Query(hini, "A2", "K"), "");
+    EXPECT_EQ(Query(hini, "MANY", "K1"), "\x02");
+    EXPECT_EQ(Query(hini, "MANY", "K0"), std::nullopt);
+    EXPECT_EQ(Query(hini, "MANY", "K1999"), "last");
+    const std::string written = ReadFile(file);
+    EXPECT_LT(written.find("[A0]"), written.find("[A2]"));
+    EXPECT_LT(written.find("[MANY]"), written.find("[A1]")) << "an application added again goes last";
+    EXPECT_LT(written.find("K1998="), written.find("K1999=hex:6C617374"));
+}
+
+TEST_F(ProfileTest, AWriteThatWouldMakeTheFileTooLargeToReadIsRefused) {
+    const fs::path file = dir_ / "PRVN.INI";
+    const HINI hini = Open(file);
+    ASSERT_TRUE(Write(hini, "PRVN", "WINPOS", "v"));
+    const std::string before = ReadFile(file);
+    const StderrCapture stderrText;
+    EXPECT_FALSE(Write(hini, "PRVN", "BIG", std::string(pm::kMaxProfileBytes / 2, 'x')))
+        << "written as hex, twice the limit";
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(stderrText.linesWith("would grow larger than 1024 KiB; settings cannot be saved there"), 1)
+        << stderrText.text();
+    EXPECT_TRUE(Write(hini, "PRVN", "SMALL", std::string(1000, 'x')));
+    EXPECT_EQ(Query(hini, "PRVN", "WINPOS"), "v");
+}
