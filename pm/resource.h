@@ -105,6 +105,25 @@ struct ResourceModule {
     std::span<const AccelTableResource> accelTables;
 };
 
+// A message other programs may post to the program's main window (over the
+// session bus, or from the command line), with both parameters 0.
+struct InterfaceMessage {
+    PCSZ name;    // on the command line
+    PCSZ method;  // on the session bus
+    ULONG msg;    // posted to the main window
+    PCSZ what;    // for the command line's help
+    // It may open a dialog, itself or through what it sets off; refused as
+    // busy while one is open or on its way (PostedToMainWindowUnlessBusy).
+    bool opensDialog;
+};
+
+// What the program's main window offers other programs: its messages, and
+// the control whose text they may read.
+struct MessageInterface {
+    std::span<const InterfaceMessage> messages;
+    USHORT idTextControl;
+};
+
 // Binds the program's own module; every load with module handle 0 reads it.
 void BindResources(const ResourceModule* module);
 const ResourceModule* BoundResources();

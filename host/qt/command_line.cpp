@@ -26,13 +26,13 @@ QString QtString(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-std::string MessageNames() {
+std::string MessageNames(const pm::MessageInterface& interface) {
     std::string names;
-    for (const InterfaceMessage& m : InterfaceMessages()) names += (names.empty() ? "" : ", ") + std::string(m.name);
+    for (const pm::InterfaceMessage& m : interface.messages) names += (names.empty() ? "" : ", ") + std::string(m.name);
     return names;
 }
 
-void PrintHelp() {
+void PrintHelp(const pm::MessageInterface& interface) {
     std::string help =
         "Usage: parvane [--own-folder]\n"
         "       parvane --send NAME\n"
@@ -45,7 +45,7 @@ void PrintHelp() {
         "                  the desktop menu starts Parvane this way\n"
         "  --send NAME     ask the running Parvane to do one thing, then exit;\n"
         "                  NAME is one of:\n";
-    for (const InterfaceMessage& m : InterfaceMessages()) {
+    for (const pm::InterfaceMessage& m : interface.messages) {
         std::string name(m.name);
         help += "      " + name + std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') + std::string(m.what) + "\n";
     }
@@ -76,10 +76,10 @@ QString RunningParvane(QDBusConnection& bus) {
     return oldest;
 }
 
-int Send(const QString& name, char* program) {
-    const InterfaceMessage* message = FindInterfaceMessage(name.toStdString());
+int Send(const QString& name, char* program, const pm::MessageInterface& interface) {
+    const pm::InterfaceMessage* message = FindInterfaceMessage(interface, name.toStdString());
     if (!message) {
-        Say("there is no message named '" + name.toStdString() + "'; the names are: " + MessageNames());
+        Say("there is no message named '" + name.toStdString() + "'; the names are: " + MessageNames(interface));
         return 1;
     }
     int argc = 1;
@@ -120,7 +120,7 @@ void EnterOwnFolder() {
 
 }  // namespace
 
-std::optional<int> HandleCommandLine(int argc, char** argv) {
+std::optional<int> HandleCommandLine(int argc, char** argv, const pm::MessageInterface& interface) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 
@@ -134,14 +134,14 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
     parser.parse(arguments);
 
     if (parser.isSet(help)) {
-        PrintHelp();
+        PrintHelp(interface);
         return 0;
     }
     if (parser.isSet(version)) {
         std::printf("Parvane %s\n", PARVANE_VERSION);
         return 0;
     }
-    if (parser.isSet(send)) return Send(parser.value(send), argv[0]);
+    if (parser.isSet(send)) return Send(parser.value(send), argv[0], interface);
     for (const QString& option : parser.unknownOptionNames())
         Say("ignoring the unknown option '" + option.toStdString() + "'");
     for (const QString& argument : parser.positionalArguments())

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "pm/resource.h"
+
 // The exit status when the command line was answered; nothing when the
 // program is to run.
-std::optional<int> HandleCommandLine(int argc, char** argv);
+std::optional<int> HandleCommandLine(int argc, char** argv, const pm::MessageInterface& interface);

@@ -16,10 +16,13 @@ QString QtString(std::string_view s) {
 
 }  // namespace
 
-std::unique_ptr<MessageBus> MessageBus::Start() {
+MessageBus::MessageBus(const pm::MessageInterface& interface)
+    : interface_(interface), opening_(DialogOpeningMessages(interface)) {}
+
+std::unique_ptr<MessageBus> MessageBus::Start(const pm::MessageInterface& interface) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return nullptr;
-    std::unique_ptr<MessageBus> service(new MessageBus);
+    std::unique_ptr<MessageBus> service(new MessageBus(interface));
     if (!bus.registerObject(QtString(kObjectPath), service.get(),
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties))
         return nullptr;
@@ -43,30 +46,28 @@ MessageBus::~MessageBus() {
 }
 
 void MessageBus::post(std::string_view method) {
-    for (const InterfaceMessage& m : InterfaceMessages()) {
-        if (m.method != method) continue;
-        pm::input::PostOutcome outcome = pm::input::PostOutcome::NoMainWindow;
-        if (m.opensDialog)
-            outcome = pm::input::PostedToMainWindowUnlessBusy(m.msg, MPVOID, MPVOID, DialogOpeningMessages());
-        else if (pm::input::PostedToMainWindow(m.msg, MPVOID, MPVOID))
-            outcome = pm::input::PostOutcome::Posted;
-        switch (outcome) {
-        case pm::input::PostOutcome::Posted:
-            break;
-        case pm::input::PostOutcome::NoMainWindow:
-            sendErrorReply(QDBusError::Failed, QStringLiteral("Parvane has no main window at the moment"));
-            break;
-        case pm::input::PostOutcome::Busy:
-            sendErrorReply(QtString(kBusyError),
-                           QStringLiteral("Parvane is busy: a dialog is open or about to open; call again once it is closed"));
-            break;
-        }
-        return;
+    const pm::InterfaceMessage* m = FindInterfaceMethod(interface_, method);
+    if (!m) return;
+    pm::input::PostOutcome outcome = pm::input::PostOutcome::NoMainWindow;
+    if (m->opensDialog)
+        outcome = pm::input::PostedToMainWindowUnlessBusy(m->msg, MPVOID, MPVOID, opening_);
+    else if (pm::input::PostedToMainWindow(m->msg, MPVOID, MPVOID))
+        outcome = pm::input::PostOutcome::Posted;
+    switch (outcome) {
+    case pm::input::PostOutcome::Posted:
+        break;
+    case pm::input::PostOutcome::NoMainWindow:
+        sendErrorReply(QDBusError::Failed, QStringLiteral("Parvane has no main window at the moment"));
+        break;
+    case pm::input::PostOutcome::Busy:
+        sendErrorReply(QtString(kBusyError),
+                       QStringLiteral("Parvane is busy: a dialog is open or about to open; call again once it is closed"));
+        break;
     }
 }
 
 QString MessageBus::text() const {
-    return QtString(pm::MainWindowItemText(kInterfaceTextControl).value_or(std::string()));
+    return QtString(pm::MainWindowItemText(interface_.idTextControl).value_or(std::string()));
 }
 
 void MessageBus::FocusPaste() { post("FocusPaste"); }

@@ -12,6 +12,9 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include "pm/resource.h"
 
 class MessageBus final : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -20,7 +23,7 @@ class MessageBus final : public QObject, protected QDBusContext {
 
 public:
     // Null when there is no session bus or no name could be had.
-    static std::unique_ptr<MessageBus> Start();
+    static std::unique_ptr<MessageBus> Start(const pm::MessageInterface& interface);
     ~MessageBus() override;
 
 public slots:
@@ -33,9 +36,11 @@ public slots:
     void AutoPrompt();
 
 private:
-    MessageBus() = default;
+    explicit MessageBus(const pm::MessageInterface& interface);
     void post(std::string_view method);
     QString text() const;
 
+    const pm::MessageInterface& interface_;
+    const std::vector<ULONG> opening_;
     QString name_;
 };

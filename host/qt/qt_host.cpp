@@ -99,7 +99,8 @@ private:
 
 class QtHost final : public pm::Host {
 public:
-    QtHost(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+    QtHost(int& argc, char** argv, const pm::MessageInterface& interface)
+        : argc_(argc), argv_(argv), interface_(interface) {}
     ~QtHost() override { stop(); }
 
     bool start() override {
@@ -153,7 +154,7 @@ public:
         // and its loop takes what other programs post.
         if (!busOffered_) {
             busOffered_ = true;
-            bus_ = MessageBus::Start();
+            bus_ = MessageBus::Start(interface_);
         }
         ++waiting_;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -318,6 +319,7 @@ private:
 
     int& argc_;
     char** argv_;
+    const pm::MessageInterface& interface_;
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<WakeTarget> wakeTarget_;
     std::unique_ptr<FramePacer> framePacer_;
@@ -339,6 +341,6 @@ bool WakeTarget::event(QEvent* event) {
 
 }  // namespace
 
-std::unique_ptr<pm::Host> CreateQtHost(int& argc, char** argv) {
-    return std::make_unique<QtHost>(argc, argv);
+std::unique_ptr<pm::Host> CreateQtHost(int& argc, char** argv, const pm::MessageInterface& interface) {
+    return std::make_unique<QtHost>(argc, argv, interface);
 }

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "pm/host.h"
+#include "pm/resource.h"
 
-// argc and argv must outlive the host (the toolkit keeps them).
-std::unique_ptr<pm::Host> CreateQtHost(int& argc, char** argv);
+// argc and argv must outlive the host (the toolkit keeps them); the host
+// offers the program's message interface to other programs.
+std::unique_ptr<pm::Host> CreateQtHost(int& argc, char** argv, const pm::MessageInterface& interface);
