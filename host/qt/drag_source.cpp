@@ -1,16 +1,40 @@
 #include "host/qt/drag_source.h"
 
 #include <QDrag>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <vector>
 
 #include "host/qt/host_modal.h"
 #include "host/qt/peer.h"
 
 namespace {
+
+// A drop target may ask for the dragged data only after the drop (GTK 3 does),
+// so a drag's QDrag, which serves the data, outlives exec(). The platform
+// deletes it once the target says it has finished (XdndFinished) or when the
+// drag is cancelled; these bounds end it otherwise: a target that never
+// finishes, a drop where no target was, and the end of the application.
+constexpr int kServeMilliseconds = 60 * 1000;
+constexpr int kServeAtEndMilliseconds = 3 * 1000;
+
+// Drags that may still serve a drop; each entry turns null when its drag goes.
+std::vector<QPointer<QDrag>>& ServedDrags() {
+    static std::vector<QPointer<QDrag>> drags;
+    return drags;
+}
+
+void ForgetEndedDrags() {
+    std::erase_if(ServedDrags(), [](const QPointer<QDrag>& drag) { return drag.isNull(); });
+}
 
 // The drag is over when RunFileDrag returns: nothing is left to take down.
 class FinishedPart final : public pm::ModalPart {};
@@ -48,23 +72,48 @@ std::unique_ptr<pm::ModalPart> RunFileDrag(const pm::DragSpec& drag, std::functi
 
     auto* mime = new QMimeData;
     QList<QUrl> urls;
-    for (const std::string& file : drag.files) urls.append(QUrl::fromLocalFile(QFile::decodeName(file.c_str())));
+    for (const pm::DragFile& file : drag.files) urls.append(QUrl::fromLocalFile(QFile::decodeName(file.path.c_str())));
     mime->setUrls(urls);
 
-    QDrag qdrag(source);
-    qdrag.setMimeData(mime);
+    // Owned by the application, not by the source window, which may close
+    // before the target has asked.
+    auto* qdrag = new QDrag(QCoreApplication::instance());
+    qdrag->setMimeData(mime);
     if (drag.image) {
         QPixmap pixmap;
         if (pixmap.loadFromData(drag.image->png.data(), static_cast<uint>(drag.image->png.size()))) {
-            qdrag.setPixmap(pixmap);
-            qdrag.setHotSpot(QPoint(drag.image->xHotspot, pixmap.height() - 1 - drag.image->yHotspot));
+            qdrag->setPixmap(pixmap);
+            qdrag->setHotSpot(QPoint(drag.image->xHotspot, pixmap.height() - 1 - drag.image->yHotspot));
         }
     }
+    ForgetEndedDrags();
+    ServedDrags().emplace_back(qdrag);
+    QTimer::singleShot(kServeMilliseconds, qdrag, &QObject::deleteLater);
+
+    const QPointer<QDrag> running(qdrag);
     Qt::DropAction done = Qt::IgnoreAction;
     {
         HostModalScope modal;
-        done = qdrag.exec(actions, actions & Qt::CopyAction ? Qt::CopyAction : Qt::IgnoreAction);
+        done = qdrag->exec(actions, actions & Qt::CopyAction ? Qt::CopyAction : Qt::IgnoreAction);
     }
+    // No drop, nothing to serve: a cancelled drag is gone already.
+    if (done == Qt::IgnoreAction && running) running->deleteLater();
     ended(OperationOf(done));
     return std::make_unique<FinishedPart>();
+}
+
+void FinishFileDrags() {
+    ForgetEndedDrags();
+    if (ServedDrags().empty()) return;
+    QEventLoop loop;
+    QTimer::singleShot(kServeAtEndMilliseconds, &loop, &QEventLoop::quit);
+    const auto quitWhenNoneServed = [&loop] {
+        ForgetEndedDrags();
+        if (ServedDrags().empty()) loop.quit();
+    };
+    for (const QPointer<QDrag>& drag : ServedDrags())
+        QObject::connect(drag.data(), &QObject::destroyed, &loop, quitWhenNoneServed, Qt::QueuedConnection);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    for (const QPointer<QDrag>& drag : ServedDrags()) delete drag.data();
+    ServedDrags().clear();
 }

@@ -9,3 +9,7 @@
 #include "pm/host.h"
 
 std::unique_ptr<pm::ModalPart> RunFileDrag(const pm::DragSpec& drag, std::function<void(USHORT)> ended);
+
+// Before the application goes: lets the targets of recent drops that have not
+// taken their data yet take it, for a short bounded time, then stops serving.
+void FinishFileDrags();
