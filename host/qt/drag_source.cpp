@@ -102,6 +102,11 @@ std::unique_ptr<pm::ModalPart> RunFileDrag(const pm::DragSpec& drag, std::functi
     return std::make_unique<FinishedPart>();
 }
 
+bool IsOwnFileDrag(const QMimeData* data) {
+    return data && std::any_of(ServedDrags().begin(), ServedDrags().end(),
+                               [data](const QPointer<QDrag>& drag) { return drag && drag->mimeData() == data; });
+}
+
 void FinishFileDrags() {
     ForgetEndedDrags();
     if (ServedDrags().empty()) return;
