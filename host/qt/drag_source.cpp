@@ -3,12 +3,19 @@
 #include <QDrag>
 #include <QEventLoop>
 #include <QFile>
+#include <QBitmap>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
+#include <QWindow>
+
+#include <optional>
 
 #include <algorithm>
 #include <vector>
@@ -34,6 +41,49 @@ std::vector<QPointer<QDrag>>& ServedDrags() {
 
 void ForgetEndedDrags() {
     std::erase_if(ServedDrags(), [](const QPointer<QDrag>& drag) { return drag.isNull(); });
+}
+
+// Dragged files show at the size the desktop gives dragged icons, scaled
+// with the screen like everything else.
+constexpr int kDragIconSize = 32;
+
+// The drag image at the drag-icon size in the screen's own pixels, with its
+// hot spot, and the shape of its opaque part.
+struct DragIcon {
+    QPixmap pixmap;
+    QPoint hotSpot;
+    QRegion shape;
+};
+
+std::optional<DragIcon> MakeDragIcon(const pm::Image& image, qreal ratio) {
+    QImage source;
+    if (!source.loadFromData(image.png.data(), static_cast<int>(image.png.size())) || source.isNull()) return std::nullopt;
+    source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QSize logical(kDragIconSize, kDragIconSize);
+    const QSize device = (QSizeF(logical) * ratio).toSize();
+    // Whole multiples keep the drawing's crisp edges; anything else is smoothed.
+    const bool whole = device.width() % source.width() == 0 && device.height() % source.height() == 0;
+    QImage drawn = source.scaled(device, Qt::IgnoreAspectRatio, whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+    drawn.setDevicePixelRatio(ratio);
+
+    DragIcon icon;
+    icon.pixmap = QPixmap::fromImage(drawn);
+    // The pointer's hot spot counts from the bottom left corner.
+    icon.hotSpot = QPoint(static_cast<int>(image.xHotspot * kDragIconSize / source.width()),
+                          static_cast<int>((source.height() - 1 - image.yHotspot) * kDragIconSize / source.height()));
+    const QImage alpha = source.scaled(logical, Qt::IgnoreAspectRatio, Qt::FastTransformation).createAlphaMask();
+    icon.shape = QRegion(QBitmap::fromImage(alpha));
+    return icon;
+}
+
+// Without a compositing manager the toolkit shows the drag image in a window
+// shaped by the image's mask, on the theme's ground colour, but the shape it
+// sets does not survive the window being shown: that ground would be seen
+// all round the image (a dark square under a dark theme). Shapes the drag's
+// image window once its loop runs.
+void ShapeDragImageWindow(const QRegion& shape) {
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->inherits("QShapedPixmapWindow") && window->isVisible()) window->setMask(shape);
 }
 
 // The drag is over when RunFileDrag returns: nothing is left to take down.
@@ -79,12 +129,12 @@ std::unique_ptr<pm::ModalPart> RunFileDrag(const pm::DragSpec& drag, std::functi
     // before the target has asked.
     auto* qdrag = new QDrag(QCoreApplication::instance());
     qdrag->setMimeData(mime);
-    if (drag.image) {
-        QPixmap pixmap;
-        if (pixmap.loadFromData(drag.image->png.data(), static_cast<uint>(drag.image->png.size()))) {
-            qdrag->setPixmap(pixmap);
-            qdrag->setHotSpot(QPoint(drag.image->xHotspot, pixmap.height() - 1 - drag.image->yHotspot));
-        }
+    const qreal ratio = source->window()->windowHandle() ? source->window()->windowHandle()->devicePixelRatio()
+                                                         : source->devicePixelRatioF();
+    if (const std::optional<DragIcon> icon = drag.image ? MakeDragIcon(*drag.image, ratio) : std::nullopt) {
+        qdrag->setPixmap(icon->pixmap);
+        qdrag->setHotSpot(icon->hotSpot);
+        QTimer::singleShot(0, qdrag, [shape = icon->shape] { ShapeDragImageWindow(shape); });
     }
     ForgetEndedDrags();
     ServedDrags().emplace_back(qdrag);
