@@ -1,9 +1,9 @@
 #include "host/qt/drag_source.h"
 
+#include <QBitmap>
 #include <QDrag>
 #include <QEventLoop>
 #include <QFile>
-#include <QBitmap>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -15,9 +15,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <optional>
-
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "host/qt/host_modal.h"
@@ -146,7 +145,8 @@ std::unique_ptr<pm::ModalPart> RunFileDrag(const pm::DragSpec& drag, std::functi
         HostModalScope modal;
         done = qdrag->exec(actions, actions & Qt::CopyAction ? Qt::CopyAction : Qt::IgnoreAction);
     }
-    // No drop, nothing to serve: a cancelled drag is gone already.
+    // Nothing to serve without a drop (the platform takes a cancelled drag
+    // down itself).
     if (done == Qt::IgnoreAction && running) running->deleteLater();
     ended(OperationOf(done));
     return std::make_unique<FinishedPart>();

@@ -3,7 +3,6 @@ Parvane's window, for the drag-out tests."""
 
 import json
 import os
-import sys
 import time
 
 from parvane_desktop import HERE, Program, fail, wait_until
@@ -11,6 +10,11 @@ from parvane_desktop import HERE, Program, fail, wait_until
 # Parvane's window on the left, each target on the right, clear of each other.
 PARVANE_PLACE = (20, 80, 440, 400)
 TARGET_PLACE = (560, 80, 440, 400)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def drag(session, start, end, pause=0.5):

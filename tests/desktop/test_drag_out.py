@@ -10,19 +10,13 @@ behind."""
 
 import os
 import shutil
-import time
 
-from drag_gestures import PARVANE_PLACE, drag, place, start_program_window
+from drag_gestures import PARVANE_PLACE, drag, place, read, start_program_window
 from parvane_desktop import (Session, expect, expect_equal, extents, fail, run, step, text_of, wait_for_text,
                              wait_until)
 
 TEXT = "dragged out of Parvane\nsecond line, ünïcödé"
 USERS_OWN = b"the user's own TEMP.TXT"
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def test():

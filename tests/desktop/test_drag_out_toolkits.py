@@ -9,15 +9,10 @@ import os
 import time
 from urllib.parse import unquote, urlparse
 
-from drag_gestures import PARVANE_PLACE, DropTarget, centre, drag, place
+from drag_gestures import PARVANE_PLACE, DropTarget, centre, drag, place, read
 from parvane_desktop import Session, expect, expect_equal, extents, run, step, text_of, wait_for_text
 
 TEXT = "dragged out of Parvane\nsecond line, ünïcödé"
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def test():
