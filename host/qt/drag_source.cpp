@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/qt/drag_selection.h"
 #include "host/qt/host_modal.h"
 #include "host/qt/peer.h"
 
@@ -123,6 +124,7 @@ std::unique_ptr<pm::ModalPart> RunFileDrag(const pm::DragSpec& drag, std::functi
     QList<QUrl> urls;
     for (const pm::DragFile& file : drag.files) urls.append(QUrl::fromLocalFile(QFile::decodeName(file.path.c_str())));
     mime->setUrls(urls);
+    AnswerDragRequestsWith(mime);
 
     // Owned by the application, not by the source window, which may close
     // before the target has asked.

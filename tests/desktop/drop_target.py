@@ -4,10 +4,12 @@ that takes files dropped as text/uri-list. For each drop it prints one line
 "drop {json}" with the URIs, the action and the bytes of each file as read
 at once (as a file manager copies it), then says it has finished.
 
-usage: drop_target.py gtk3|qt TITLE [DELAY_MS]
+usage: drop_target.py gtk3|gtk4|qt TITLE [DELAY_MS]
 
 DELAY_MS (GTK 3 only): how long after the drop the target asks for the
-data; GTK 3 itself asks right after the drop, never while the pointer moves."""
+data; GTK 3 itself asks right after the drop, never while the pointer moves.
+The GTK 4 target reads the data while the pointer moves over it, as
+Nautilus does, and keeps what it read for the drop."""
 
 import json
 import sys
@@ -63,6 +65,37 @@ def gtk3(title, delay):
     Gtk.main()
 
 
+def gtk4(title):
+    import gi
+    gi.require_version("Gtk", "4.0")
+    gi.require_version("Gdk", "4.0")
+    from gi.repository import Gdk, GLib, Gtk
+
+    app = Gtk.Application(application_id="org.parvane.DropTargetGtk4")
+
+    def on_drop(target, value, x, y):
+        drop = target.get_current_drop()
+        action = drop.get_actions() if drop else 0
+        names = {Gdk.DragAction.COPY: "copy", Gdk.DragAction.MOVE: "move", Gdk.DragAction.LINK: "link"}
+        report([f.get_uri() for f in value.get_files()], names.get(action, str(action)))
+        return True
+
+    def on_activate(app):
+        window = Gtk.ApplicationWindow(application=app, title=title)
+        window.set_default_size(300, 300)
+        label = Gtk.Label(label="GTK 4: drop here")
+        target = Gtk.DropTarget.new(Gdk.FileList, Gdk.DragAction.COPY | Gdk.DragAction.MOVE)
+        target.set_preload(True)
+        target.connect("drop", on_drop)
+        label.add_controller(target)
+        window.set_child(label)
+        window.present()
+        GLib.idle_add(lambda: print("ready", flush=True) and False)
+
+    app.connect("activate", on_activate)
+    app.run([])
+
+
 def qt(title):
     from PyQt6.QtCore import Qt, QTimer
     from PyQt6.QtWidgets import QApplication, QLabel
@@ -97,6 +130,8 @@ if __name__ == "__main__":
     toolkit, title = sys.argv[1], sys.argv[2]
     if toolkit == "gtk3":
         gtk3(title, int(sys.argv[3]) if len(sys.argv) > 3 else 0)
+    elif toolkit == "gtk4":
+        gtk4(title)
     elif toolkit == "qt":
         qt(title)
     else:

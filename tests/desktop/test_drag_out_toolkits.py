@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Drag-out onto drop targets that ask for the data only after the drop (GTK 3)
-or at the drop (Qt): each receives the URI of Parvane's own TEMP.TXT, holding
+"""Drag-out onto drop targets that ask for the data only after the drop (GTK 3),
+while the pointer moves from a window of their own (GTK 4, as Nautilus) or at
+the drop (Qt): each receives the URI of Parvane's own TEMP.TXT, holding
 exactly the text, as a copy, and that TEMP.TXT stays. The drag keeps serving
 a drop whose target asks late, also while a new drag runs and after Parvane
 was told to end."""
@@ -43,6 +44,12 @@ def test():
             drag(session, source, centre(session, target.window))
             check_drop(target.wait_drop(), "the GTK 3 target")
             session.screenshot("gtk3-drop")
+            target.stop()
+
+        with step("a GTK 4 target, which reads the data while the pointer moves over it, receives the file"):
+            target = DropTarget(session, "gtk4")
+            drag(session, source, centre(session, target.window))
+            check_drop(target.wait_drop(), "the GTK 4 target")
             target.stop()
 
         with step("a Qt target receives the file"):
