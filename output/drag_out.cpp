@@ -1,6 +1,8 @@
 // Dragging the whole text out as a file: the text is written to TEMP.TXT in
-// the current folder, then that file is offered to the drag manager as a
-// copyable file. The file stays after the drag; the next drag replaces it.
+// the window system's drag folder, the program's own, then that file is
+// offered to the drag manager as a copyable file. The file stays after the
+// drag; the next drag replaces it. A TEMP.TXT of the user's, in the current
+// folder or anywhere else, is never touched.
 
 #include <cstdio>
 #include <cstring>
@@ -14,14 +16,15 @@ CHAR szDragFile[CCHMAXPATH] = "";
 
 static constexpr char szSourceName[] = "TEMP.TXT";
 
-// The current folder with one '/' at its end ("/" stays "/"). FALSE when it
-// cannot be found or the drag file's full name would not fit.
+// The drag folder with one '/' at its end. FALSE when there is none or the
+// drag file's full name would not fit.
 static BOOL QueryContainerName(PSZ pszContainer)
 {
-    std::error_code error;
-    std::string folder = std::filesystem::current_path(error).string();
-    if (error || folder.empty())
+    CHAR szFolder[CCHMAXPATH] = "";
+    ULONG cbFolder = sizeof szFolder;
+    if (DrgQueryDragDir(szFolder, &cbFolder) != NO_ERROR || szFolder[0] == '\0')
         return FALSE;
+    std::string folder = szFolder;
     if (folder.back() != '/')
         folder += '/';
     if (folder.size() + sizeof szSourceName > CCHMAXPATH)

@@ -45,8 +45,9 @@ std::string StringOf(HSTR hstr) {
 }
 
 // The file an item names: its container (a folder ending in '/') and its name.
-std::string FileOf(const DRAGITEM& item) {
-    return StringOf(item.hstrContainerName) + StringOf(item.hstrSourceName);
+DragFile FileOf(const DRAGITEM& item) {
+    return DragFile{StringOf(item.hstrContainerName) + StringOf(item.hstrSourceName), StringOf(item.hstrType),
+                    StringOf(item.hstrRMF), item.ulItemID};
 }
 
 }  // namespace

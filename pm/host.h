@@ -139,10 +139,18 @@ struct FileDialogSpec {
     bool saveAs = false;
 };
 
+// One dragged file, as the layer built it from a drag item.
+struct DragFile {
+    std::string path;       // full host path: the item's container and source name
+    std::string type;       // the item's type, e.g. "Plain Text"
+    std::string rendering;  // its rendering mechanisms and formats
+    ULONG itemId = 0;
+};
+
 // A drag of files out of a window, as the layer built it from the drag items.
 struct DragSpec {
     HWND source = NULLHANDLE;
-    std::vector<std::string> files;  // full host paths
+    std::vector<DragFile> files;
     USHORT supportedOps = 0;         // DO_COPYABLE, DO_MOVEABLE, DO_LINKABLE of every item
     std::optional<Image> image;      // the drag image; none: the host's own
 };

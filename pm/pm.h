@@ -611,3 +611,6 @@ BOOL DrgDeleteStrHandle(HSTR hstr);
 ULONG DrgQueryStrName(HSTR hstr, ULONG cbBuffer, PSZ pBuffer);
 BOOL DrgSetDragitem(PDRAGINFO pdinfo, PDRAGITEM pditem, ULONG cbBuffer, ULONG iItem);
 HWND DrgDrag(HWND hwndSource, PDRAGINFO pdinfo, PDRAGIMAGE pdimg, ULONG cdimg, LONG vkTerminate, PVOID pRsvd);
+// The folder (no '/' at its end) where the program writes the files it drags
+// out: its own, so a drag never writes over a file of the user's.
+APIRET DrgQueryDragDir(PSZ pszPathName, PULONG pcbBuf);

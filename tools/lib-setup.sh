@@ -29,6 +29,7 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
                python3 python3-pyatspi python3-xlib openbox pcmanfm qt6-gtk-platformtheme appstream
                desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard cups pulseaudio pulseaudio-utils sox
+               thunar python3-gi gir1.2-gtk-3.0 gir1.2-gtk-4.0 python3-pyqt6
                "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}")
 
 say() { printf '\n== %s\n' "$*"; }

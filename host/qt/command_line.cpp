@@ -105,9 +105,8 @@ int Send(const QString& name, char* program, const pm::MessageInterface& interfa
     return 0;
 }
 
-// The settings and the drag file go where the process runs, so a start from
-// the menu (whose current folder is the home folder or /) gets a folder of
-// its own instead.
+// The settings go where the process runs, so a start from the menu (whose
+// current folder is the home folder or /) gets a folder of its own instead.
 void EnterOwnFolder() {
     const std::filesystem::path folder =
         std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString()) /

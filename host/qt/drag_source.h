@@ -8,4 +8,13 @@
 
 #include "pm/host.h"
 
+class QMimeData;
+
 std::unique_ptr<pm::ModalPart> RunFileDrag(const pm::DragSpec& drag, std::function<void(USHORT)> ended);
+
+// Whether data dragged over one of our windows is that of a file drag of ours.
+bool IsOwnFileDrag(const QMimeData* data);
+
+// Before the application goes: lets the targets of recent drops that have not
+// taken their data yet take it, for a short bounded time, then stops serving.
+void FinishFileDrags();

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "host/qt/drag_source.h"
 #include "host/qt/edit_menu.h"
 #include "host/qt/layer_text.h"
 #include "host/qt/presentation.h"
@@ -57,10 +58,10 @@ protected:
         QPlainTextEdit::inputMethodEvent(&cut);
     }
 
-    // The text's own drag-out let go over the text itself is no drop: it
+    // A drag-out of ours let go over the text itself is no drop: it
     // would paste the dragged file's address into the text.
     void dragEnterEvent(QDragEnterEvent* event) override {
-        if (event->source() == this) {
+        if (IsOwnFileDrag(event->mimeData())) {
             event->ignore();
             return;
         }

@@ -138,6 +138,7 @@ public:
         help_.reset();
         wakeTarget_.reset();
         DeleteRemainingWindows();
+        FinishFileDrags();
         framePacer_.reset();
         app_.reset();
         wakePending_ = false;

@@ -1,82 +1,67 @@
 #!/usr/bin/python3
 """Drag-out: a right-button drag from the text window onto a file manager's
-folder view copies TEMP.TXT, holding exactly the text, into that folder; the
-drag offers Copy only, so Parvane's own TEMP.TXT stays where it was written. A
-drag let go over the text itself changes nothing there, and a flick whose
-button is up before the drag could begin leaves no drag behind."""
+folder view (pcmanfm, GTK 2, which asks for the data while the pointer moves;
+Thunar, GTK 3, which asks after the drop) copies Parvane's TEMP.TXT, holding
+exactly the text, into that folder; the drag offers Copy only, so Parvane's
+own TEMP.TXT stays, and a TEMP.TXT of the user's in Parvane's current folder
+is never touched. A drag let go over the text itself changes nothing there,
+and a flick whose button is up before the drag could begin leaves no drag
+behind."""
 
 import os
 import shutil
-import time
 
-from parvane_desktop import (Program, Session, expect, expect_equal, extents, fail, run, step, text_of,
-                             wait_for_text, wait_until)
+from drag_gestures import PARVANE_PLACE, drag, place, read, start_program_window
+from parvane_desktop import (Session, expect, expect_equal, extents, fail, run, step, text_of, wait_for_text,
+                             wait_until)
 
 TEXT = "dragged out of Parvane\nsecond line, ünïcödé"
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def drag(session, start, end):
-    """A right-button drag as a user makes it: press, move past the drag distance, travel, release."""
-    sx, sy = start
-    ex, ey = end
-    session.xdotool("mousemove", str(sx), str(sy))
-    session.xdotool("mousedown", "3")
-    for i in range(1, 6):
-        session.xdotool("mousemove", str(sx + 4 * i), str(sy + 2 * i))
-        time.sleep(0.05)
-    steps = 20
-    for i in range(1, steps + 1):
-        x = sx + (ex - sx) * i // steps
-        y = sy + (ey - sy) * i // steps
-        session.xdotool("mousemove", str(x), str(y))
-        time.sleep(0.03)
-    time.sleep(0.5)
-    session.xdotool("mouseup", "3")
+USERS_OWN = b"the user's own TEMP.TXT"
 
 
 def test():
-    if not shutil.which("pcmanfm"):
-        fail("pcmanfm (the drop target) is not installed")
+    for manager in ("pcmanfm", "thunar"):
+        if not shutil.which(manager):
+            fail(f"{manager} (a drop target) is not installed")
     with Session("test_drag_out", window_manager=True) as session:
         session.set_clipboard_text(TEXT)
         source_folder = session.new_folder("parvane-folder")
-        target_folder = session.new_folder("drop-target")
+        with open(os.path.join(source_folder, "TEMP.TXT"), "wb") as f:
+            f.write(USERS_OWN)
         parvane = session.start_parvane(cwd=source_folder)
         main = session.main_window(parvane)
         atspi = session.accessibility()
         text = atspi.text_control(atspi.application(parvane.pid))
         wait_for_text(text, TEXT, "the text control after start-up")
+        place(session, main, PARVANE_PLACE)
+        own = os.path.join(session.runtime_dir, "parvane-drag", "TEMP.TXT")
 
-        with step("a file manager shows the target folder beside Parvane"):
-            manager = Program(session, "pcmanfm", ["pcmanfm", "--no-desktop", target_folder], env=session.env)
-            session.programs.append(manager)
-            target = wait_until(lambda: next((w for w in session.windows_of(manager.pid)), None), 20,
-                                "pcmanfm's window")
-            session.xdotool("windowmove", str(target.id), "560", "80")
-            session.xdotool("windowsize", str(target.id), "440", "400")
-            session.xdotool("windowmove", str(main.id), "20", "80")
-            session.xdotool("windowsize", str(main.id), "440", "400")
-            time.sleep(1.0)
-            session.screenshot("before-drag")
+        managers = {
+            "pcmanfm": lambda folder: ["pcmanfm", "--no-desktop", folder],
+            "thunar": lambda folder: ["thunar", folder],
+        }
+        for name, argv in managers.items():
+            target_folder = session.new_folder(f"drop-target-{name}")
+            with step(f"{name} shows the target folder beside Parvane"):
+                manager, window = start_program_window(session, name, argv(target_folder))
+                session.screenshot(f"before-drag-{name}")
 
-        with step("a right-button drag from the text onto the folder view copies TEMP.TXT there"):
-            tx, ty, tw, th = extents(text)
-            gx, gy, gw, gh = session.geometry(target)
-            drag(session, (tx + tw // 3, ty + th // 3), (gx + gw // 2, gy + gh * 2 // 3))
-            dropped = os.path.join(target_folder, "TEMP.TXT")
-            wait_until(lambda: os.path.exists(dropped) and read(dropped) == TEXT.encode(), 15,
-                       "TEMP.TXT in the target folder holding the text", show=lambda: os.listdir(target_folder))
-            session.screenshot("after-drop")
+            with step(f"a right-button drag from the text onto {name}'s folder view copies TEMP.TXT there"):
+                tx, ty, tw, th = extents(text)
+                gx, gy, gw, gh = session.geometry(window)
+                drag(session, (tx + tw // 3, ty + th // 3), (gx + gw // 2, gy + gh * 2 // 3))
+                dropped = os.path.join(target_folder, "TEMP.TXT")
+                wait_until(lambda: os.path.exists(dropped) and read(dropped) == TEXT.encode(), 15,
+                           "TEMP.TXT in the target folder holding the text", show=lambda: os.listdir(target_folder))
+                session.screenshot(f"after-drop-{name}")
 
-        with step("Parvane's own TEMP.TXT is still in its folder: the drop copied it"):
-            own = os.path.join(source_folder, "TEMP.TXT")
-            expect(os.path.exists(own), "Parvane's TEMP.TXT after the drop", "still there", "gone (moved)")
-            expect_equal("Parvane's TEMP.TXT", TEXT.encode(), read(own))
+            with step(f"Parvane's own TEMP.TXT is still there after the drop on {name}: the drop copied it"):
+                expect(os.path.exists(own), "Parvane's TEMP.TXT after the drop", "still there", "gone (moved)")
+                expect_equal("Parvane's TEMP.TXT", TEXT.encode(), read(own))
+                expect_equal("the user's TEMP.TXT in Parvane's current folder", USERS_OWN,
+                             read(os.path.join(source_folder, "TEMP.TXT")))
+            manager.stop()
+            session.programs.remove(manager)
 
         with step("a drag let go over the text itself leaves the text as it was"):
             drag(session, (tx + tw // 3, ty + th // 3), (tx + tw // 2, ty + th // 2))
