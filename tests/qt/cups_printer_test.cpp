@@ -52,12 +52,13 @@ TEST_F(CupsPrinter, NoSpoolerOnTheSocketOpensNothing) {
     EXPECT_EQ(OpenCupsPrinter(), nullptr);
 }
 
-// libcups on its own waits about a minute for such a spooler.
-TEST_F(CupsPrinter, ASpoolerThatNeverAnswersIsGivenUpOnSoon) {
+// libcups on its own waits about a minute for such a spooler; the window
+// may be held 2 s at most.
+TEST_F(CupsPrinter, ASpoolerThatNeverAnswersIsGivenUpOnWithinTwoSeconds) {
     ListenWithoutAnswering();
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(OpenCupsPrinter(), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 }  // namespace
