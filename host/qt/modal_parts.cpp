@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include "host/qt/first_save_folder.h"
 #include "host/qt/mnemonic.h"
 #include "host/qt/peer.h"
 #include "host/qt/screen_fit.h"
@@ -83,7 +84,7 @@ std::unique_ptr<pm::ModalPart> ShowMessageBox(const pm::MessageBoxSpec& asked, s
 
 std::unique_ptr<pm::ModalPart> ShowFileDialog(const pm::FileDialogSpec& asked,
                                               std::function<void(std::optional<std::string>)> chosen) {
-    auto* dialog = new QFileDialog(ParentFor(asked.ownerFrame), FromUtf8(asked.title), QFile::decodeName(asked.folder.c_str()));
+    auto* dialog = new QFileDialog(ParentFor(asked.ownerFrame), FromUtf8(asked.title), QFile::decodeName(FileDialogFolder(asked.folder).c_str()));
     dialog->setAcceptMode(asked.saveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(asked.saveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The program asks its own question before replacing a file.
@@ -97,6 +98,7 @@ std::unique_ptr<pm::ModalPart> ShowFileDialog(const pm::FileDialogSpec& asked,
             chosen(std::nullopt);
             return;
         }
+        NoteFileChosen();
         chosen(QFile::encodeName(QDir::cleanPath(files.front())).toStdString());
     });
     dialog->show();
