@@ -35,6 +35,7 @@
 #include "host/qt/modal_parts.h"
 #include "host/qt/peer.h"
 #include "host/qt/peer_factory.h"
+#include "host/qt/platform_theme.h"
 #include "host/qt/screen_pixels.h"
 #include "host/qt/session_end.h"
 #include "host/qt/tone.h"
@@ -105,6 +106,7 @@ public:
     bool start() override {
         if (app_) return true;
         if (!ChoosePlatform()) return false;
+        ChoosePlatformTheme();
         QCoreApplication::setApplicationName(QStringLiteral("Parvane"));
         QGuiApplication::setDesktopFileName(QStringLiteral("org.parvane.Parvane"));
         beginClipboard();
