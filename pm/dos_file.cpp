@@ -230,7 +230,11 @@ APIRET OpenReplacing(const std::string& name, bool exists, int* fd, std::unique_
     }
     const fs::path targetPath(target);
     const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+    // Appended one by one: GCC 12 warns (-Wrestrict) of a false overlap in "." + name.
+    std::string hiddenName = ".";
+    hiddenName += targetPath.filename().string();
+    hiddenName += ".XXXXXX";
+    std::string pattern = (folder / hiddenName).string();
     *fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (*fd < 0) {
         rc = ErrorOf(errno);
