@@ -36,6 +36,7 @@
 #include "host/qt/peer.h"
 #include "host/qt/peer_factory.h"
 #include "host/qt/platform_theme.h"
+#include "host/qt/readable_marks_style.h"
 #include "host/qt/screen_pixels.h"
 #include "host/qt/session_end.h"
 #include "host/qt/tone.h"
@@ -115,6 +116,7 @@ public:
         // menu bar spares the toolkit asking the session bus for a global menu.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         app_ = std::make_unique<QApplication>(argc_, argv_);
+        QApplication::setStyle(new ReadableMarksStyle);  // the application owns it
         QApplication::setQuitOnLastWindowClosed(false);
         wakeTarget_ = std::make_unique<WakeTarget>(*this);
         framePacer_ = std::make_unique<FramePacer>();
