@@ -161,17 +161,6 @@ bool IsAcceptingJobs(const cups_dest_t& dest) {
     return !accepting || std::strcmp(accepting, "false") != 0;
 }
 
-// What the queue does with a text document, as its driver (PPD) says.
-struct TextHandling {
-    // The bytes reach the printer as sent: a queue without a driver, or one
-    // whose text filter only passes them on. Every other queue lays the text
-    // out on pages and ends the last page itself.
-    bool passesBytes = false;
-    // For the line printer filter (texttotext): the printer's character set,
-    // which it converts the text into.
-    std::optional<std::string> printerEncoding;
-};
-
 // The filter of a "*cupsFilter:" or "*cupsFilter2:" line for text/plain.
 std::optional<std::string> TextFilterOf(const std::string& line) {
     const bool two = line.rfind("*cupsFilter2:", 0) == 0;
@@ -196,10 +185,13 @@ std::optional<std::string> PpdDefault(const std::string& line, std::string_view 
     return value;
 }
 
-TextHandling ReadPpd(std::istream& ppd) {
+}  // namespace
+
+TextHandling TextHandlingOfDriver(std::string_view driver) {
     TextHandling handling;
     std::optional<std::string> filter;
     std::string encoding = "ASCII";  // the driver's own default
+    std::istringstream ppd{std::string(driver)};
     for (std::string line; std::getline(ppd, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (auto found = TextFilterOf(line); found && !filter) filter = found;
@@ -212,6 +204,8 @@ TextHandling ReadPpd(std::istream& ppd) {
     }
     return handling;
 }
+
+namespace {
 
 // Null when the spooler did not say within the deadline.
 std::optional<TextHandling> AskTextHandling(http_t* http, const char* destination) {
@@ -227,8 +221,7 @@ std::optional<TextHandling> AskTextHandling(http_t* http, const char* destinatio
     ::close(fd);
     if (status == HTTP_STATUS_NOT_FOUND) return TextHandling{true, std::nullopt};  // a raw queue has no driver
     if (status != HTTP_STATUS_OK) return std::nullopt;
-    std::istringstream lines(ppd);
-    return ReadPpd(lines);
+    return TextHandlingOfDriver(ppd);
 }
 
 // The line printer filter turns the text into the printer's character set
