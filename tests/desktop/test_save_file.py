@@ -121,6 +121,7 @@ def test():
         config = os.path.join(session.home, ".config")
         documents = os.path.join(session.home, "My Documents")
         os.makedirs(documents)
+        os.makedirs(config, exist_ok=True)
         with open(os.path.join(config, "user-dirs.dirs"), "w") as f:
             f.write('XDG_DOCUMENTS_DIR="$HOME/My Documents"\n')
 
