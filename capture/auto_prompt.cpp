@@ -3,6 +3,8 @@
 // only records the choice; RunAutoPromptAction carries it out afterwards, and
 // the focus goes back to whatever window had it, in whichever program.
 
+#include <cstring>
+
 #include "app/prvn.h"
 
 BOOL fSkipPrompt = FALSE;
@@ -13,8 +15,48 @@ CHAR szPromptFile[CCHMAXPATH] = "";
 static constexpr char szExistsText[] = "Press OK to continue or Cancel to abort.";
 static constexpr char szExistsTitle[] = "File already exists!";
 
-// UM_AUTOPROMPT. Nothing guards against re-entry: a request dispatched inside
-// the dialog's loop opens a second dialog over the first.
+// The answer of one open dialog. A request dispatched inside a dialog's loop
+// opens a second dialog over the first, and each keeps its own answer: what
+// the upper one chose never acts for the lower one. The process-wide
+// variables hold the latest choice, as the next prompt offers its name.
+struct PromptAnswer {
+    HWND hwndPrompt;
+    BOOL fCancelled;
+    ULONG ulAction;
+    CHAR szFile[CCHMAXPATH];
+    PromptAnswer* pBelow;
+};
+
+static PromptAnswer* pTopAnswer = nullptr;
+
+static PromptAnswer* AnswerOf(HWND hwndPrompt)
+{
+    for (PromptAnswer* p = pTopAnswer; p != nullptr; p = p->pBelow) {
+        if (p->hwndPrompt == hwndPrompt)
+            return p;
+    }
+    return nullptr;
+}
+
+// The choice just stored in the process-wide variables becomes the dialog's
+// own, before a nested loop (the existence warning's) can change them.
+static void RecordChoice(HWND hwndPrompt)
+{
+    if (PromptAnswer* pAnswer = AnswerOf(hwndPrompt)) {
+        pAnswer->ulAction = ulPromptAction;
+        std::memcpy(pAnswer->szFile, szPromptFile, sizeof pAnswer->szFile);
+    }
+}
+
+static void SetCancelled(HWND hwndPrompt, BOOL fCancelled)
+{
+    fPromptCancelled = fCancelled;
+    if (PromptAnswer* pAnswer = AnswerOf(hwndPrompt))
+        pAnswer->fCancelled = fCancelled;
+}
+
+// UM_AUTOPROMPT. A dialog that ends without a choice (closed, or the program
+// ending while it is open) carries nothing out.
 void HandleAutoPrompt(HWND hwndDlg)
 {
     if (!fAutoPromptActive || fSkipPrompt) {
@@ -27,11 +69,20 @@ void HandleAutoPrompt(HWND hwndDlg)
     HWND hwndPrompt = ShowAutoPromptDialog(hwndDlg, nullptr);
     if (hwndPrompt == NULLHANDLE)
         return;
-    WinProcessDlg(hwndPrompt);
 
-    if (fPromptCancelled)
+    PromptAnswer answer{hwndPrompt, TRUE, 0, "", pTopAnswer};
+    pTopAnswer = &answer;
+    WinProcessDlg(hwndPrompt);
+    pTopAnswer = answer.pBelow;
+
+    if (answer.fCancelled)
         return;
 
+    // The action reads the process-wide choice: make it this dialog's.
+    ulPromptAction = answer.ulAction;
+    if (answer.ulAction == PROMPT_APPEND)
+        std::memcpy(szPromptFile, answer.szFile, sizeof szPromptFile);
+    fPromptCancelled = FALSE;
     RunAutoPromptAction(hwndDlg);
     WinSetFocus(HWND_DESKTOP, hwndFocus);
 }
@@ -81,27 +132,29 @@ static void ChooseAppend(HWND hwnd)
 {
     WinQueryDlgItemText(hwnd, IDC_FILENAME, CCHMAXPATH, szPromptFile);
     ulPromptAction = PROMPT_APPEND;
+    RecordChoice(hwnd);
     ReadBackSwitches(hwnd);
 
     if (LONGFROMMR(WinSendDlgItemMsg(hwnd, IDC_CHECKEXISTS, BM_QUERYCHECK, MPVOID, MPVOID)) &&
         FileExists(szPromptFile) &&
         WinMessageBox(HWND_DESKTOP, hwnd, szExistsText, szExistsTitle, 0, MB_OKCANCEL | MB_ICONEXCLAMATION) ==
             MBID_CANCEL) {
-        fPromptCancelled = TRUE;
+        SetCancelled(hwnd, TRUE);
         return;
     }
 
     WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
-    fPromptCancelled = FALSE;
+    SetCancelled(hwnd, FALSE);
 }
 
 static void ChoosePrinter(HWND hwnd)
 {
     ulPromptAction = PROMPT_PRINT;
     ReadBackSwitches(hwnd);
+    RecordChoice(hwnd);
     WinDismissDlg(hwnd, 1);
     WinDestroyWindow(hwnd);
-    fPromptCancelled = FALSE;
+    SetCancelled(hwnd, FALSE);
 }
 
 MRESULT AutoPromptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

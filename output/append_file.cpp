@@ -28,38 +28,42 @@ static ULONG AlarmAndFail(void)
     return 0;
 }
 
-// Writes the exported text and the trailer to the end of the target.
-static ULONG WriteToFile(PCSZ pszName, const CHAR* pchExport, ULONG cbExport)
+// Takes back a failed append: the file is cut to its old length, unless
+// another program wrote to it meanwhile, whose data is never cut.
+static void TakeBack(HFILE hf, ULONG ulOldEnd, ULONG cbMine)
 {
-    const CHAR szTrailer[3] = "\n\n";
+    ULONG ulAfterMine = 0;
+    ULONG ulEnd = 0;
+    if (DosSetFilePtr(hf, 0, FILE_CURRENT, &ulAfterMine) != NO_ERROR ||
+        DosSetFilePtr(hf, 0, FILE_END, &ulEnd) != NO_ERROR)
+        return;
+    if (ulAfterMine - cbMine == ulOldEnd && ulEnd == ulAfterMine)
+        DosSetFileSize(hf, ulOldEnd);
+}
 
+// Writes the text and its trailer, which follow the export in its block, to
+// the end of the target in one write: in append mode every write lands at the
+// end as it is then, so another program appending meanwhile loses nothing and
+// nothing comes between the text and its trailer. All of it or none of it.
+static ULONG WriteToFile(PCSZ pszName, const CHAR* pchBlock, ULONG cbBlock)
+{
     HFILE hf = NULLHANDLE;
     ULONG ulAction = 0;
-    if (DosOpen(pszName, &hf, &ulAction, cbExport, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
-                OPEN_FLAGS_SEQUENTIAL | OPEN_SHARE_DENYWRITE | OPEN_ACCESS_WRITEONLY, nullptr) != NO_ERROR)
+    if (DosOpen(pszName, &hf, &ulAction, cbBlock, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_FLAGS_SEQUENTIAL | OPEN_FLAGS_APPEND | OPEN_SHARE_DENYWRITE | OPEN_ACCESS_WRITEONLY,
+                nullptr) != NO_ERROR)
         return AlarmAndFail();
 
-    // Where the file ended before this append; a new file is written from its start.
+    // Where the file ended before this append, to take a failed one back.
     ULONG ulOldEnd = 0;
-    BOOL fOldEndKnown = TRUE;
-    if (ulAction == FILE_EXISTED)
-        fOldEndKnown = DosSetFilePtr(hf, 0, FILE_END, &ulOldEnd) == NO_ERROR;
+    BOOL fOldEndKnown = DosSetFilePtr(hf, 0, FILE_END, &ulOldEnd) == NO_ERROR;
 
     ULONG cbWritten = 0;
-    if (DosWrite(hf, pchExport, cbExport, &cbWritten) != NO_ERROR || cbWritten != cbExport) {
-        // Half a text at the end of the user's file is worse than none.
+    if (DosWrite(hf, pchBlock, cbBlock, &cbWritten) != NO_ERROR || cbWritten != cbBlock) {
         if (fOldEndKnown)
-            DosSetFileSize(hf, ulOldEnd);
+            TakeBack(hf, ulOldEnd, cbWritten);
         DosClose(hf);
         return AlarmAndFail();
-    }
-
-    if (WinPos.fAddSpacesAtEnd) {
-        ULONG cbTrailer = static_cast<ULONG>(std::strlen(szTrailer));
-        if (DosWrite(hf, szTrailer, cbTrailer, &cbWritten) != NO_ERROR || cbWritten != cbTrailer) {
-            DosClose(hf);
-            return AlarmAndFail();
-        }
     }
 
     DosClose(hf);
@@ -68,6 +72,8 @@ static ULONG WriteToFile(PCSZ pszName, const CHAR* pchExport, ULONG cbExport)
 
 static ULONG AppendToFile(HWND hwndText)
 {
+    static const CHAR szTrailer[3] = "\n\n";
+
     CHAR szTarget[CCHMAXPATH] = "";
     if (szPromptFile[0] != '\0')
         std::strcpy(szTarget, szPromptFile);
@@ -78,14 +84,16 @@ static ULONG AppendToFile(HWND hwndText)
     if (cbExport == 0)
         return 0;
 
-    PVOID pExport = nullptr;
-    if (DosAllocMem(&pExport, cbExport, PAG_COMMIT | PAG_WRITE) != NO_ERROR)
+    ULONG cbTrailer = WinPos.fAddSpacesAtEnd ? static_cast<ULONG>(std::strlen(szTrailer)) : 0;
+    PVOID pBlock = nullptr;
+    if (DosAllocMem(&pBlock, cbExport + cbTrailer, PAG_COMMIT | PAG_WRITE) != NO_ERROR)
         return AlarmAndFail();
 
-    ExportText(hwndText, pExport, cbExport);
+    ExportText(hwndText, pBlock, cbExport);
+    std::memcpy(static_cast<CHAR*>(pBlock) + cbExport, szTrailer, cbTrailer);
 
-    ULONG ulResult = WriteToFile(szTarget, static_cast<const CHAR*>(pExport), cbExport);
-    DosFreeMem(pExport);
+    ULONG ulResult = WriteToFile(szTarget, static_cast<const CHAR*>(pBlock), cbExport + cbTrailer);
+    DosFreeMem(pBlock);
     return ulResult;
 }
 

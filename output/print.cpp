@@ -60,13 +60,26 @@ ULONG SendTextToPrinter(void)
 }
 
 // IDM_PRINT. The text is copied before the question, so what prints is the
-// text as it was when Print was chosen.
+// text as it was when Print was chosen. The question's loop may refill the
+// shared buffer (an Auto-Prompt action after a capture), so the copy waits
+// in a block of its own until the answer.
 ULONG PrintText(HWND hwndDlg)
 {
     FillTextBuffer(hwndDlg);
 
+    ULONG cbChosen = static_cast<ULONG>(std::strlen(szTextBuffer) + 1);
+    PVOID pChosen = nullptr;
+    if (DosAllocMem(&pChosen, cbChosen, PAG_COMMIT | PAG_WRITE) != NO_ERROR) {
+        WinAlarm(HWND_DESKTOP, WA_ERROR);
+        return 0;
+    }
+    std::memcpy(pChosen, szTextBuffer, cbChosen);
+
     ULONG ulAnswer = WinMessageBox(HWND_DESKTOP, hwndDlg, szReadyText, szReadyTitle, 0,
                                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (ulAnswer != MBID_NO)
+        std::memcpy(szTextBuffer, pChosen, cbChosen);
+    DosFreeMem(pChosen);
     if (ulAnswer == MBID_NO)
         return 0;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -25,12 +26,30 @@ std::set<void*>& Blocks() {
 // Search handles hold nothing here: a name is looked up literally, at once.
 constexpr HDIR kSearchHandle = 1;
 
+std::map<std::string, SearchNote>& SearchNotes() {
+    static std::map<std::string, SearchNote> notes;
+    return notes;
+}
+
 }  // namespace
 
 namespace pm {
 
 std::size_t LiveMemoryBlocks() {
     return Blocks().size();
+}
+
+SearchNote NoteOf(const struct stat& st) {
+    return SearchNote{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::int64_t>(st.st_ctim.tv_sec), static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
+std::optional<SearchNote> TakeSearchNote(const std::string& name) {
+    const auto it = SearchNotes().find(name);
+    if (it == SearchNotes().end()) return std::nullopt;
+    const SearchNote note = it->second;
+    SearchNotes().erase(it);
+    return note;
 }
 
 }  // namespace pm
@@ -67,7 +86,9 @@ APIRET DosFindFirst(PCSZ pszFileSpec, HDIR* phdir, ULONG, PVOID pfindbuf, ULONG 
         return ERROR_INVALID_PARAMETER;
     *pcFileNames = 0;
     struct stat st {};
-    if (!*pszFileSpec || ::stat(pszFileSpec, &st) != 0 || !S_ISREG(st.st_mode)) return ERROR_NO_MORE_FILES;
+    const bool isFile = *pszFileSpec && ::stat(pszFileSpec, &st) == 0 && S_ISREG(st.st_mode);
+    SearchNotes()[pszFileSpec] = isFile ? NoteOf(st) : SearchNote{};
+    if (!isFile) return ERROR_NO_MORE_FILES;
 
     FILEFINDBUF3 found{};
     found.cbFile = static_cast<ULONG>(st.st_size);

@@ -3,16 +3,23 @@
 //
 // A file opened to be replaced is written as a new file in the same folder
 // and takes the old name only when it is closed after every byte was written
-// and flushed, so a failed save never destroys what it was replacing. A name
-// that is a symbolic link replaces the file it points to and keeps the link;
-// the replacement keeps the old file's mode and, where allowed, its owner.
+// and flushed, so a failed save never destroys what it was replacing. Where a
+// new file would not be the same file (other hard links, another owner,
+// extended attributes or ACLs, a folder we may not write), the old file is
+// written in place instead, a copy of its old bytes kept until the new ones
+// are flushed and put back if they fail. A name that is a symbolic link
+// replaces (or, dangling, creates) the file it points to and keeps the link.
+// A name the program searched before (to ask the user) must still stand for
+// what the search found, or the replace fails.
 // Deny-write sharing is an exclusive advisory lock, taken without waiting.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -71,11 +78,40 @@ APIRET WriteAll(int fd, std::string_view bytes, ULONG* written) {
     return NO_ERROR;
 }
 
+// Copies all of from's bytes over to's (both from their start); false on any failure.
+bool CopyBytes(int from, int to) {
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(from, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        ssize_t done = 0;
+        while (done < n) {
+            const ssize_t w = ::pwrite(to, buffer + done, static_cast<std::size_t>(n - done), at + done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += w;
+        }
+        at += n;
+    }
+}
+
+// How the bytes written take the old file's place at the close.
+struct Replacing {
+    // By rename: the new file's name and the name it takes.
+    std::string temporary;
+    std::string target;
+    // In place: the copy of the old bytes, removed once the new ones are flushed.
+    std::string backup;
+    int backupFd = -1;
+    // The old file, held for its lock.
+    int lockFd = -1;
+};
+
 class DiskFile final : public OpenFile {
 public:
-    // replacing: the new file's name and the name it takes at the close.
-    DiskFile(int fd, std::string temporary = {}, std::string target = {}, int lockFd = -1)
-        : fd_(fd), lockFd_(lockFd), temporary_(std::move(temporary)), target_(std::move(target)) {}
+    explicit DiskFile(int fd, Replacing replacing = {}) : fd_(fd), replacing_(std::move(replacing)) {}
     ~DiskFile() override { close(); }
 
     APIRET write(std::string_view bytes, ULONG* written) override {
@@ -102,24 +138,32 @@ public:
 
     APIRET close() override {
         if (fd_ < 0) return ERROR_INVALID_HANDLE;
+        Replacing& r = replacing_;
+        const bool byRename = !r.temporary.empty();
+        const bool inPlace = r.backupFd >= 0;
         APIRET rc = failed_ ? ERROR_WRITE_FAULT : NO_ERROR;
-        if (!temporary_.empty() && rc == NO_ERROR && ::fsync(fd_) != 0) rc = ErrorOf(errno);
+        if ((byRename || inPlace) && rc == NO_ERROR && ::fsync(fd_) != 0) rc = ErrorOf(errno);
+        if (inPlace) {
+            // The old bytes go back; their copy stays if even that fails.
+            const bool restored =
+                rc == NO_ERROR || (::ftruncate(fd_, 0) == 0 && CopyBytes(r.backupFd, fd_) && ::fsync(fd_) == 0);
+            if (restored) ::unlink(r.backup.c_str());
+            ::close(r.backupFd);
+        }
         if (::close(fd_) != 0 && rc == NO_ERROR) rc = ErrorOf(errno);
         fd_ = -1;
-        if (!temporary_.empty()) {
-            if (rc == NO_ERROR && ::rename(temporary_.c_str(), target_.c_str()) != 0) rc = ErrorOf(errno);
-            if (rc != NO_ERROR) ::unlink(temporary_.c_str());
+        if (byRename) {
+            if (rc == NO_ERROR && ::rename(r.temporary.c_str(), r.target.c_str()) != 0) rc = ErrorOf(errno);
+            if (rc != NO_ERROR) ::unlink(r.temporary.c_str());
         }
-        if (lockFd_ >= 0) ::close(lockFd_);
-        lockFd_ = -1;
+        if (r.lockFd >= 0) ::close(r.lockFd);
+        r = Replacing{};
         return rc;
     }
 
 private:
     int fd_;
-    int lockFd_;
-    std::string temporary_;
-    std::string target_;
+    Replacing replacing_;
     bool failed_ = false;
 };
 
@@ -195,56 +239,135 @@ mode_t NewFileMode() {
 
 // The new file stands in for the old one: the old owner and group where we
 // may give them, else at least the group (a save by another member of a shared
-// folder's group). False when the new file stays wholly ours.
-bool GiveOwner(int fd, const struct stat& old) {
-    return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+// folder's group).
+void GiveOwner(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
 }
 
-// The file a name stands for: a symbolic link is followed to its target.
+// Whether the new file would be the old one to everyone else: the same owner
+// and group, no other name holding the old bytes, no extended attributes
+// (ACLs among them) that a new file would not have.
+bool NewFileIsTheSame(int oldFd, const struct stat& old, int newFd) {
+    struct stat now {};
+    return old.st_nlink <= 1 && ::flistxattr(oldFd, nullptr, 0) <= 0 && ::fstat(newFd, &now) == 0 &&
+           now.st_uid == old.st_uid && now.st_gid == old.st_gid;
+}
+
+// The file a name stands for: symbolic links are followed to their target,
+// also to one that does not exist yet.
 std::string ResolvedTarget(const std::string& name) {
     std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(name, error))) return name;
-    const fs::path target = fs::weakly_canonical(fs::path(name), error);
-    return error ? name : target.string();
+    fs::path path(name);
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hops) {
+        const fs::path next = fs::read_symlink(path, error);
+        if (error) break;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path.string();
 }
 
-// Replacing (or creating) through a new file beside the target.
-APIRET OpenReplacing(const std::string& name, bool exists, int* fd, std::unique_ptr<OpenFile>* file, ULONG mode) {
-    const std::string target = ResolvedTarget(name);
-    APIRET rc = NO_ERROR;
-    int lockFd = -1;
-    mode_t fileMode = NewFileMode();
-    struct stat old {};
-    if (exists) {
-        // A file that may not be written is not replaced either: its read-only
-        // mark protects it, as it would against an open for writing.
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return ErrorOf(errno);
-        lockFd = OpenExisting(target, O_RDONLY, &rc);
-        if (lockFd < 0) return rc;
-        ::fstat(lockFd, &old);
-        fileMode = old.st_mode & 07777;
-        if (DeniesWriters(mode) && !LockForWriting(lockFd, &rc)) {
-            ::close(lockFd);
-            return rc;
-        }
-    }
-    const fs::path targetPath(target);
-    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+// A new file of ours beside the target ("." name ".XXXXXX"), or in folder.
+int NewFileBeside(const fs::path& target, const fs::path& folder, std::string* name) {
     // Appended one by one: GCC 12 warns (-Wrestrict) of a false overlap in "." + name.
     std::string hiddenName = ".";
-    hiddenName += targetPath.filename().string();
+    hiddenName += target.filename().string();
     hiddenName += ".XXXXXX";
-    std::string pattern = (folder / hiddenName).string();
-    *fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (*fd < 0) {
-        rc = ErrorOf(errno);
-        if (lockFd >= 0) ::close(lockFd);
+    *name = (folder / hiddenName).string();
+    return ::mkostemp(name->data(), O_CLOEXEC);
+}
+
+// The user's cache folder for Parvane, made when missing; empty when none.
+fs::path CacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path folder;
+    if (cache && cache[0] == '/')
+        folder = fs::path(cache) / "parvane";
+    else if (home && home[0] == '/')
+        folder = fs::path(home) / ".cache" / "parvane";
+    else
+        return {};
+    std::error_code error;
+    fs::create_directories(folder, error);
+    ::chmod(folder.c_str(), 0700);
+    return fs::is_directory(folder, error) ? folder : fs::path();
+}
+
+// Whether the file the program opens is the one its last search of the name
+// found (and so the one the user was asked about): st is what the open holds,
+// or null when the name names no file now.
+bool StillTheSearchedFile(const std::string& name, const struct stat* st) {
+    const std::optional<SearchNote> note = TakeSearchNote(name);
+    return !note || *note == (st ? NoteOf(*st) : SearchNote{});
+}
+
+// The old file written over, after its bytes were copied aside (beside it,
+// else in the cache folder). backupFd, when not -1, is a new file beside it
+// already made.
+APIRET OpenInPlace(int oldFd, const fs::path& target, const fs::path& folder, int backupFd, std::string backup,
+                   std::unique_ptr<OpenFile>* file) {
+    if (backupFd < 0) backupFd = NewFileBeside(target, folder, &backup);
+    if (backupFd < 0) {
+        const fs::path cache = CacheFolder();
+        if (!cache.empty()) backupFd = NewFileBeside(target, cache, &backup);
+    }
+    if (backupFd < 0) return ERROR_ACCESS_DENIED;
+    ::fchmod(backupFd, 0600);
+    if (!CopyBytes(oldFd, backupFd) || ::fsync(backupFd) != 0 || ::ftruncate(oldFd, 0) != 0) {
+        const APIRET rc = ErrorOf(errno);
+        ::close(backupFd);
+        ::unlink(backup.c_str());
+        return rc == ERROR_OPEN_FAILED ? ERROR_WRITE_FAULT : rc;
+    }
+    Replacing replacing;
+    replacing.backup = std::move(backup);
+    replacing.backupFd = backupFd;
+    *file = std::make_unique<DiskFile>(oldFd, std::move(replacing));
+    return NO_ERROR;
+}
+
+// Replacing (or creating) through a new file beside the target, or in place.
+APIRET OpenReplacing(const std::string& name, bool exists, std::unique_ptr<OpenFile>* file, ULONG mode) {
+    const fs::path target(ResolvedTarget(name));
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (!exists) {
+        if (!StillTheSearchedFile(name, nullptr)) return ERROR_ACCESS_DENIED;
+        std::string temporary;
+        const int fd = NewFileBeside(target, folder, &temporary);
+        if (fd < 0) return ErrorOf(errno);
+        ::fchmod(fd, NewFileMode());
+        *file = std::make_unique<DiskFile>(fd, Replacing{temporary, target.string(), {}, -1, -1});
+        return NO_ERROR;
+    }
+
+    // A file that may not be written is not replaced either: its read-only
+    // mark protects it, as it would against an open for writing.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return ErrorOf(errno);
+    APIRET rc = NO_ERROR;
+    const int oldFd = OpenExisting(target.string(), O_RDWR, &rc);
+    if (oldFd < 0) return rc;
+    struct stat old {};
+    ::fstat(oldFd, &old);
+    if (!StillTheSearchedFile(name, &old)) rc = ERROR_ACCESS_DENIED;
+    if (rc == NO_ERROR && DeniesWriters(mode)) LockForWriting(oldFd, &rc);
+    if (rc != NO_ERROR) {
+        ::close(oldFd);
         return rc;
     }
-    if (exists) GiveOwner(*fd, old);
-    ::fchmod(*fd, fileMode);
-    *file = std::make_unique<DiskFile>(*fd, pattern, target, lockFd);
-    return NO_ERROR;
+
+    std::string temporary;
+    const int fd = NewFileBeside(target, folder, &temporary);
+    if (fd >= 0) {
+        GiveOwner(fd, old);
+        ::fchmod(fd, old.st_mode & 07777);
+        if (NewFileIsTheSame(oldFd, old, fd)) {
+            *file = std::make_unique<DiskFile>(fd, Replacing{temporary, target.string(), {}, -1, oldFd});
+            return NO_ERROR;
+        }
+    }
+    rc = OpenInPlace(oldFd, target, folder, fd, temporary, file);
+    if (rc != NO_ERROR) ::close(oldFd);
+    return rc;
 }
 
 }  // namespace
@@ -284,13 +407,15 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG, ULONG, ULO
         APIRET rc = NO_ERROR;
         int fd = -1;
         if (ifExists == OPEN_ACTION_REPLACE_IF_EXISTS) {
-            rc = OpenReplacing(name, exists, &fd, &file, fsOpenMode);
+            rc = OpenReplacing(name, exists, &file, fsOpenMode);
             if (rc != NO_ERROR) return rc;
             *pulAction = exists ? FILE_TRUNCATED : FILE_CREATED;
         }
         if (!file) {
+            TakeSearchNote(name);  // only a replace relies on it
             const ULONG access = fsOpenMode & 0x0007;
-            const int flags = access == OPEN_ACCESS_READWRITE ? O_RDWR : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDONLY;
+            int flags = access == OPEN_ACCESS_READWRITE ? O_RDWR : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDONLY;
+            if (fsOpenMode & OPEN_FLAGS_APPEND) flags |= O_APPEND;
             fd = exists ? OpenExisting(name, flags, &rc)
                         : ::open(name.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0) return exists ? rc : ErrorOf(errno);

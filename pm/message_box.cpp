@@ -1,5 +1,8 @@
 // WinMessageBox: the buttons, icon and default answer follow from the style;
-// the host shows the box, the layer runs it modally.
+// the host shows the box, the layer runs it modally. A question that ends
+// without the user's answer (the box cannot be shown, the program ends while
+// it is open) answers as Esc does: Cancel or No, the answer that does nothing,
+// so no question that guards a write or a print ever lets it go ahead.
 #include <string>
 #include <vector>
 
@@ -53,7 +56,6 @@ ULONG EscapeOf(const std::vector<MessageButton>& buttons) {
 }  // namespace
 
 ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG, ULONG flStyle) {
-    if (!SessionRunning()) return MBID_ERROR;
     MessageBoxSpec box;
     box.owner = hwndOwner;
     box.ownerFrame = FindWindow(hwndOwner) ? TopLevelOf(hwndOwner) : NULLHANDLE;
@@ -67,8 +69,9 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG, 
     if (defaultIndex >= box.buttons.size()) return MBID_ERROR;
     box.defaultButton = box.buttons[defaultIndex].id;
     box.escapeButton = EscapeOf(box.buttons);
+    if (!SessionRunning()) return box.escapeButton;
 
     const std::optional<ULONG> answer = RunHostModal<ULONG>(
         hwndOwner, [&](std::function<void(ULONG)> answered) { return CurrentHost().showMessageBox(box, std::move(answered)); });
-    return answer.value_or(MBID_ERROR);
+    return answer.value_or(box.escapeButton);
 }

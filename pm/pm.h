@@ -137,36 +137,10 @@ inline constexpr HWND HWND_BOTTOM = 4;
 
 // ------------------------------------------------------ messages
 
-inline constexpr ULONG WM_NULL = 0x0000;
-inline constexpr ULONG WM_CREATE = 0x0001;
-inline constexpr ULONG WM_DESTROY = 0x0002;
-inline constexpr ULONG WM_ENABLE = 0x0004;
-inline constexpr ULONG WM_SHOW = 0x0005;
-inline constexpr ULONG WM_MOVE = 0x0006;
-inline constexpr ULONG WM_SIZE = 0x0007;
-inline constexpr ULONG WM_ACTIVATE = 0x000D;
-inline constexpr ULONG WM_SETFOCUS = 0x000F;
-inline constexpr ULONG WM_COMMAND = 0x0020;
-inline constexpr ULONG WM_SYSCOMMAND = 0x0021;
-inline constexpr ULONG WM_HELP = 0x0022;
-inline constexpr ULONG WM_PAINT = 0x0023;
-inline constexpr ULONG WM_CLOSE = 0x0029;
-inline constexpr ULONG WM_QUIT = 0x002A;
-inline constexpr ULONG WM_CONTROL = 0x0030;
-inline constexpr ULONG WM_INITMENU = 0x0033;
-inline constexpr ULONG WM_MENUSELECT = 0x0034;
-inline constexpr ULONG WM_MENUEND = 0x0035;
-inline constexpr ULONG WM_INITDLG = 0x003B;
-inline constexpr ULONG WM_SAVEAPPLICATION = 0x003E;
-inline constexpr ULONG WM_QUERYBORDERSIZE = 0x0045;
-inline constexpr ULONG WM_QUERYTEXT = 0x0046;  // internal: window text request
-inline constexpr ULONG WM_SETICON = 0x0047;
-inline constexpr ULONG WM_SETWINDOWPARAMS = 0x0048;
-inline constexpr ULONG WM_QUERYWINDOWPARAMS = 0x0049;
-inline constexpr ULONG WM_TRANSLATEACCEL = 0x004B;
-inline constexpr ULONG WM_WINDOWPOSCHANGED = 0x0055;
-inline constexpr ULONG WM_DRAWCLIPBOARD = 0x0067;
-inline constexpr ULONG WM_BEGINDRAG = 0x0420;
+#define PM_MESSAGE(name, number) inline constexpr ULONG name = number;
+#include "pm/messages.def"
+#undef PM_MESSAGE
+
 inline constexpr ULONG WM_USER = 0x1000;
 
 // WM_SYSCOMMAND codes
@@ -304,12 +278,6 @@ inline constexpr ULONG WA_ERROR = 2;
 
 // ------------------------------------------------------ menus
 
-inline constexpr ULONG MM_INSERTITEM = 0x0180;
-inline constexpr ULONG MM_QUERYITEMCOUNT = 0x0184;
-inline constexpr ULONG MM_QUERYITEMTEXT = 0x018B;
-inline constexpr ULONG MM_QUERYITEMATTR = 0x0191;
-inline constexpr ULONG MM_SETITEMATTR = 0x0192;
-
 inline constexpr USHORT MIS_TEXT = 0x0001;
 inline constexpr USHORT MIS_SUBMENU = 0x0010;
 inline constexpr USHORT MIS_SEPARATOR = 0x0004;
@@ -324,24 +292,6 @@ inline constexpr ULONG CMDSRC_OTHER = 0;
 
 // ------------------------------------------------------ multi-line edit
 
-inline constexpr ULONG MLM_SETTEXTLIMIT = 0x01B0;
-inline constexpr ULONG MLM_QUERYTEXTLIMIT = 0x01B1;
-inline constexpr ULONG MLM_SETWRAP = 0x01B4;
-inline constexpr ULONG MLM_QUERYWRAP = 0x01B5;
-inline constexpr ULONG MLM_SETREADONLY = 0x01B8;
-inline constexpr ULONG MLM_QUERYREADONLY = 0x01B9;
-inline constexpr ULONG MLM_QUERYLINECOUNT = 0x01BC;
-inline constexpr ULONG MLM_QUERYTEXTLENGTH = 0x01C0;
-inline constexpr ULONG MLM_SETIMPORTEXPORT = 0x01C2;
-inline constexpr ULONG MLM_EXPORT = 0x01C4;
-inline constexpr ULONG MLM_INSERT = 0x01C9;
-inline constexpr ULONG MLM_SETSEL = 0x01CA;
-inline constexpr ULONG MLM_QUERYSEL = 0x01CB;
-inline constexpr ULONG MLM_CUT = 0x01D8;
-inline constexpr ULONG MLM_COPY = 0x01D9;
-inline constexpr ULONG MLM_PASTE = 0x01DA;
-inline constexpr ULONG MLM_CLEAR = 0x01DB;
-
 // MLM_QUERYSEL modes
 inline constexpr USHORT MLFQS_MINSEL = 1;
 inline constexpr USHORT MLFQS_MAXSEL = 2;
@@ -350,26 +300,7 @@ inline constexpr USHORT MLFQS_CURSORSEL = 4;
 
 using IPT = LONG;
 
-// ------------------------------------------------------ entry field, buttons
-
-inline constexpr ULONG EM_QUERYSEL = 0x0141;
-inline constexpr ULONG EM_SETSEL = 0x0142;
-inline constexpr ULONG EM_SETTEXTLIMIT = 0x0143;
-inline constexpr ULONG EM_CUT = 0x0144;
-inline constexpr ULONG EM_COPY = 0x0145;
-inline constexpr ULONG EM_CLEAR = 0x0146;
-inline constexpr ULONG EM_PASTE = 0x0147;
-
-inline constexpr ULONG BM_CLICK = 0x0120;
-inline constexpr ULONG BM_QUERYCHECK = 0x0124;
-inline constexpr ULONG BM_SETCHECK = 0x0125;
-
 // ------------------------------------------------------ help manager
-
-inline constexpr ULONG HM_HELP_CONTENTS = 0x022B;
-inline constexpr ULONG HM_DISPLAY_HELP = 0x0222;
-inline constexpr ULONG HM_EXT_HELP = 0x0223;
-inline constexpr ULONG HM_QUERY = 0x0230;
 
 inline constexpr ULONG HMERR_LOAD_HLP_LIB = 0x1006;
 inline constexpr ULONG HMERR_NO_HELP_TABLE = 0x1007;
@@ -452,6 +383,9 @@ inline constexpr ULONG OPEN_SHARE_DENYWRITE = 0x0020;
 inline constexpr ULONG OPEN_SHARE_DENYREAD = 0x0030;
 inline constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
 inline constexpr ULONG OPEN_FLAGS_SEQUENTIAL = 0x0100;
+// This layer's own: every write lands at the end of the file as it is at that
+// moment, after whatever other programs appended meanwhile.
+inline constexpr ULONG OPEN_FLAGS_APPEND = 0x00010000;
 
 // DosOpen's report
 inline constexpr ULONG FILE_EXISTED = 1;

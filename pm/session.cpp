@@ -2,6 +2,8 @@
 // the next one (the next test) starts from a clean desktop.
 #include "pm/session.h"
 
+#include <csignal>
+
 #include "pm/accel.h"
 #include "pm/clipboard.h"
 #include "pm/focus.h"
@@ -33,6 +35,9 @@ using namespace pm;
 
 HAB WinInitialize(ULONG) {
     if (SessionRunning()) return g_hab;
+    // A write beyond the file-size limit fails as on a full disk: its signal
+    // would end the program before the write could report it.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (!HasHost() || !CurrentHost().start()) return NULLHANDLE;
     ++g_sessions;
     g_hab = 0x7F000000u | (g_sessions & 0xFFFF);

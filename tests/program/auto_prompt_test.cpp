@@ -4,7 +4,6 @@
 
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -71,11 +70,12 @@ protected:
     {
         return LONGFROMMR(WinSendDlgItemMsg(Prompt(), id, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
     }
-    int PromptsOpen() const
+    int PromptsOpen() const { return PromptsOpenOn(host); }
+    static int PromptsOpenOn(const sim::SimHost& desktop)
     {
         int open = 0;
-        for (HWND hwnd : host.windows())
-            if (host.peer(hwnd)->peerSpec.topLevel && WinQueryWindowUShort(hwnd, QWS_ID) == IDD_AUTOPROMPT &&
+        for (HWND hwnd : desktop.windows())
+            if (desktop.peer(hwnd)->peerSpec.topLevel && WinQueryWindowUShort(hwnd, QWS_ID) == IDD_AUTOPROMPT &&
                 WinIsWindowVisible(hwnd))
                 ++open;
         return open;
@@ -245,7 +245,7 @@ TEST_F(AutoPrompt, TheExistenceWarningAndEveryWayOnFromIt)
         {"OK appends", Then::Ok, "oldtext", false},
         {"Cancel keeps the dialog; closing it then does nothing", Then::CancelThenClose, "old", false},
         {"Cancel keeps the dialog; Send to Printer then prints", Then::CancelThenPrint, "old", true},
-        {"a box that cannot be shown counts as OK", Then::BoxFails, "oldtext", false},
+        {"a box that cannot be shown counts as Cancel", Then::BoxFails, "old", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,7 +276,7 @@ TEST_F(AutoPrompt, TheExistenceWarningAndEveryWayOnFromIt)
             nameKept = szPromptFile;
             EXPECT_EQ(ulPromptAction, PROMPT_APPEND);
         });
-        if (c.then == Then::CancelThenClose)
+        if (c.then == Then::CancelThenClose || c.then == Then::BoxFails)
             desktop.closeFrame(IDD_AUTOPROMPT);
         if (c.then == Then::CancelThenPrint)
             desktop.clickButton(IDD_AUTOPROMPT, IDC_PRINTER);
@@ -287,8 +287,8 @@ TEST_F(AutoPrompt, TheExistenceWarningAndEveryWayOnFromIt)
 
         EXPECT_EQ(Contents("exists.txt"), c.file);
         EXPECT_EQ(nameKept, "exists.txt");
-        EXPECT_EQ(openAtWarning, c.then != Then::BoxFails);
-        EXPECT_EQ(openAfterAnswer, c.then == Then::CancelThenClose || c.then == Then::CancelThenPrint);
+        EXPECT_TRUE(openAtWarning);
+        EXPECT_EQ(openAfterAnswer, c.then != Then::Ok);
         EXPECT_FALSE(openAtEnd);
         ASSERT_EQ(desktop.printJobs.size(), c.printed ? 1U : 0U);
         if (c.printed) {
@@ -481,31 +481,28 @@ TEST_F(AutoPrompt, AFolderOrAFileAnotherProgramIsWritingCannotBeOpened)
 }
 
 // Writes beyond a size stop there, as on a full disk: the write that crosses
-// the limit is cut short and the next one fails.
+// the limit is cut short and the next one fails. The signal such a write
+// raises is left as it is: the program must not end of it.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = old_;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
 };
 
-TEST_F(AutoPrompt, AFailedTextWriteLeavesTheFileAsItWasButAFailedTrailerKeepsTheText)
+// A retry after the alarm must not append the text twice: a failed append,
+// trailer included, leaves exactly the old bytes.
+TEST_F(AutoPrompt, AFailedAppendLeavesTheFileAsItWas)
 {
     struct Case {
         const char* what;
@@ -516,7 +513,8 @@ TEST_F(AutoPrompt, AFailedTextWriteLeavesTheFileAsItWasButAFailedTrailerKeepsThe
     const Case cases[] = {
         {"room for part of the text: cut back to the old length", 3, "old|"},
         {"no room at all", 0, "old|"},
-        {"room for the text but not the trailer: the text stays", 7, "old|abc\r\nde"},
+        {"room for the text but not the trailer", 7, "old|"},
+        {"room for the text and one byte of the trailer", 8, "old|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -641,6 +639,90 @@ TEST_F(AutoPrompt, ACaptureInsideTheDialogsLoopOpensASecondDialogAndBothActOnThe
     EXPECT_EQ(afterOne, "second\n\n");
     EXPECT_EQ(Contents("both.txt"), "second\n\nsecond\n\n");
     EXPECT_EQ(host.inputsRefused, 0);
+}
+
+// Each dialog keeps its own answer: a choice in the upper dialog never acts
+// for the lower one, which does only what it was told itself.
+TEST_F(AutoPrompt, NestedDialogsEachActOnTheirOwnChoiceOnly)
+{
+    enum class Lower { Close, Append, Print };
+    struct Case {
+        const char* what;
+        Lower lower;
+        std::string upperFile, lowerFile;
+        std::size_t jobs;
+    };
+    const Case cases[] = {
+        {"upper appends, lower closed: nothing more", Lower::Close, "upper\n\n", "", 0},
+        {"upper appends, lower appends to its own file", Lower::Append, "upper\n\n", "upper\n\n", 0},
+        {"upper appends, lower prints", Lower::Print, "upper\n\n", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetProgramState();
+        fs::remove("PRVN.INI");
+        fs::remove("upper.txt");
+        fs::remove("lower.txt");
+        StoreSwitches(true, false);
+        sim::SimHost desktop;
+        Prepare(desktop);
+        desktop.chooseMenuItem(IDM_AUTOPROMPT);
+        desktop.clipboardSetText("lower");
+        desktop.typeText("lower.txt");  // typed into the lower dialog before the upper one opens
+        desktop.clipboardSetText("upper");
+        desktop.typeText("upper.txt");
+        desktop.clickButton(IDD_AUTOPROMPT, IDC_TOFILE);
+        if (c.lower == Lower::Close)
+            desktop.closeFrame(IDD_AUTOPROMPT);
+        else
+            desktop.clickButton(IDD_AUTOPROMPT, c.lower == Lower::Append ? IDC_TOFILE : IDC_PRINTER);
+        int openAtEnd = -1;
+        desktop.then([&] { openAtEnd = PromptsOpenOn(desktop); });
+
+        EXPECT_EQ(RunProgram(desktop), 0);
+
+        EXPECT_EQ(openAtEnd, 0);
+        EXPECT_EQ(Contents("upper.txt"), c.upperFile);
+        EXPECT_EQ(Contents("lower.txt"), c.lowerFile);
+        ASSERT_EQ(desktop.printJobs.size(), c.jobs);
+        if (c.jobs) {
+            EXPECT_EQ(desktop.printJobs[0].bytes, std::string("upper\n\f\0", 8));
+        }
+        EXPECT_EQ(desktop.inputsRefused, 0);
+    }
+}
+
+// The session ends (a logout) while the dialog or its warning is open:
+// nothing is appended or printed, and the settings are saved.
+TEST_F(AutoPrompt, TheSessionEndingWhileItIsOpenCarriesNothingOut)
+{
+    Write("exists.txt", "old");
+    enum class At { Dialog, Warning };
+    for (const At at : {At::Dialog, At::Warning}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        ResetProgramState();
+        fs::remove("PRVN.INI");
+        StoreSwitches(true, true);
+        sim::SimHost desktop;
+        Prepare(desktop);
+        desktop.chooseMenuItem(IDM_AUTOPROMPT);
+        desktop.clipboardSetText("text");
+        if (at == At::Warning) {
+            desktop.typeText("exists.txt");
+            desktop.clickButton(IDD_AUTOPROMPT, IDC_TOFILE);
+            desktop.then([&] { EXPECT_TRUE(desktop.messageBoxOpen()); });
+        }
+        desktop.then([] { pm::input::EndRequested(); });
+        desktop.then([] { ADD_FAILURE() << "the program went on after the end request"; });
+
+        EXPECT_EQ(RunProgram(desktop), 0);
+
+        EXPECT_EQ(Contents("exists.txt"), "old");
+        EXPECT_FALSE(fs::exists(defaultFile));
+        EXPECT_TRUE(desktop.printJobs.empty());
+        EXPECT_TRUE(StoredValue().has_value()) << "the settings are saved";
+        EXPECT_TRUE(desktop.alarms.empty());
+    }
 }
 
 }  // namespace

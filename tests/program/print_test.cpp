@@ -2,10 +2,12 @@
 // printer receives and the tones that tell how it went.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pm/control_program.h"
 #include "tests/program/program_fixture.h"
 
 namespace {
@@ -76,17 +78,33 @@ TEST_F(Printing, NoOrEnterSendsNothingAndPlaysNothing)
     EXPECT_TRUE(host.alarms.empty());
 }
 
-TEST_F(Printing, AnyAnswerButNoPrints)
+// A question that ends without the user's answer is No: the box cannot be
+// shown, or the session ends (a logout) while it is open. Nothing is printed
+// and the program ends as a close does, its settings saved.
+TEST_F(Printing, AQuestionNobodyAnsweredPrintsNothing)
 {
-    // A box that cannot be shown answers MBID_ERROR, which is not No either.
-    host.messageBoxFails = true;
-    host.then([&] { WinSetWindowText(Text(), "abc"); });
-    host.chooseMenuItem(IDM_PRINT);
+    for (const bool boxFails : {true, false}) {
+        SCOPED_TRACE(boxFails ? "the box cannot be shown" : "the session ends at the question");
+        ResetProgramState();
+        std::filesystem::remove("PRVN.INI");
+        sim::SimHost desktop;
+        desktop.helpFolders = host.helpFolders;
+        desktop.messageBoxFails = boxFails;
+        desktop.then([&] { WinSetWindowText(Text(), "abc"); });
+        desktop.chooseMenuItem(IDM_PRINT);
+        if (!boxFails) {
+            desktop.then([&] { EXPECT_TRUE(desktop.messageBoxOpen()); });
+            desktop.then([] { pm::input::EndRequested(); });
+            desktop.then([] { ADD_FAILURE() << "the program went on after the end request"; });
+        }
 
-    EXPECT_EQ(RunProgram(), 0);
+        EXPECT_EQ(RunProgram(desktop), 0);
 
-    ASSERT_EQ(host.printJobs.size(), 1u);
-    EXPECT_EQ(host.printJobs[0].bytes, std::string("abc\n\f\0", 6));
+        EXPECT_TRUE(desktop.printJobs.empty());
+        EXPECT_TRUE(desktop.beeps.empty());
+        EXPECT_TRUE(StoredValue().has_value()) << "the settings are saved";
+        EXPECT_EQ(pm::LiveMemoryBlocks(), 0u);
+    }
 }
 
 struct SpoolerCase {
@@ -204,6 +222,26 @@ TEST_F(Printing, ACaptureDuringTheQuestionLandsButTheCopyBeforeItPrints)
     EXPECT_EQ(shownAfter, "after");
     ASSERT_EQ(host.printJobs.size(), 1u);
     EXPECT_EQ(host.printJobs[0].bytes, std::string("before\n\f\0", 9));
+}
+
+// An Auto-Prompt action run inside the question's loop refills the shared
+// text buffer; Yes still prints the text Print was chosen for.
+TEST_F(Printing, AnActionInsideTheQuestionDoesNotChangeWhatPrints)
+{
+    host.chooseMenuItem(IDM_AUTOPROMPT);  // also ends the start-up skip
+    host.then([&] { WinSetWindowText(Text(), "chosen"); });
+    host.chooseMenuItem(IDM_PRINT);
+    host.clipboardSetText("captured");
+    host.clickButton(IDD_AUTOPROMPT, IDC_PRINTER);
+    host.then([&] { EXPECT_TRUE(host.messageBoxOpen()) << "the question is still open"; });
+    host.answerMessageBox(MBID_YES);
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    ASSERT_EQ(host.printJobs.size(), 2u);
+    EXPECT_EQ(host.printJobs[0].bytes, std::string("captured\n\f\0", 11)) << "the action, at once";
+    EXPECT_EQ(host.printJobs[1].bytes, std::string("chosen\n\f\0", 9)) << "the Print, after Yes";
+    EXPECT_EQ(host.inputsRefused, 0);
 }
 
 }  // namespace

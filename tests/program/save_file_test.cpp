@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -53,15 +52,14 @@ std::vector<std::string> Entries(const fs::path& dir)
     return names;
 }
 
-// A full disk: a file may grow to `bytes` and no further, and the write that
-// goes past it fails instead of ending the process.
+// A full disk: a file may grow to `bytes` and no further. The signal such a
+// write raises is left as it is: the program must not end of it.
 class FileSizeLimit {
 public:
     void apply(rlim_t bytes)
     {
         if (applied_)
             return;
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &old_);
         rlimit small = old_;
         small.rlim_cur = bytes;
@@ -73,7 +71,6 @@ public:
         if (!applied_)
             return;
         ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
         applied_ = false;
     }
     ~FileSizeLimit() { restore(); }
@@ -81,7 +78,6 @@ public:
 private:
     bool applied_ = false;
     rlimit old_{};
-    void (*oldHandler_)(int) = SIG_DFL;
 };
 
 class SaveFile : public ProgramTest {
@@ -164,6 +160,11 @@ TEST_F(SaveFile, TheFileHoldsTheTextWithCrLfBreaksAndNothingAdded)
     host.then([&] { alarmsAtStart = host.alarms.size(); });
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SetText(cases[i].text);
+        // The focus elsewhere, so that only the save can put it into the text.
+        host.then([&] {
+            WinSetFocus(HWND_DESKTOP, Frame());
+            ASSERT_NE(WinQueryFocus(HWND_DESKTOP), Text());
+        });
         Save();
         host.chooseFile((home / ("out" + std::to_string(i) + ".txt")).string());
     }
@@ -340,6 +341,65 @@ TEST_F(SaveFile, AFailedSaveSoundsOneAlarmAndLeavesTheOldFileAsItWas)
     }
     EXPECT_FALSE(fs::exists(home / "missing"));
     EXPECT_EQ(host.inputsRefused, 0);
+}
+
+// A question that ends without the user's answer is No: the box cannot be
+// shown, or the session ends (a logout) while it is open. The file keeps its
+// bytes and the program ends as a close does, its settings saved.
+TEST_F(SaveFile, AnOverwriteQuestionNobodyAnsweredWritesNothing)
+{
+    const fs::path file = home / "old.txt";
+    for (const bool boxFails : {true, false}) {
+        SCOPED_TRACE(boxFails ? "the box cannot be shown" : "the session ends at the question");
+        ResetProgramState();
+        fs::remove("PRVN.INI");
+        Write(file, "old bytes");
+        sim::SimHost desktop;
+        desktop.messageBoxFails = boxFails;
+        desktop.clipboardSetText("new text");
+        desktop.chooseMenuItem(IDM_SAVE);
+        desktop.chooseFile(file.string());
+        if (!boxFails) {
+            desktop.then([&] { EXPECT_TRUE(desktop.messageBoxOpen()); });
+            desktop.then([] { pm::input::EndRequested(); });
+            desktop.then([] { ADD_FAILURE() << "the program went on after the end request"; });
+        }
+
+        EXPECT_EQ(RunProgram(desktop), 0);
+
+        EXPECT_EQ(Read(file), "old bytes");
+        EXPECT_EQ(Entries(home).size(), 2u) << "old.txt and PRVN.INI, no temporary file";
+        EXPECT_TRUE(StoredValue().has_value()) << "the settings are saved";
+        EXPECT_EQ(pm::OpenFileCount(), 0u);
+    }
+}
+
+// The name is swapped for a link to another file while the user is asked:
+// Yes was said about the old file, so neither file is written.
+TEST_F(SaveFile, ANameSwappedWhileTheQuestionIsOpenIsNotSaved)
+{
+    const fs::path file = home / "asked.txt";
+    const fs::path elsewhere = home / "elsewhere.txt";
+    Write(file, "asked about");
+    Write(elsewhere, "not asked about");
+    std::size_t alarmsBefore = 0;
+    SetText("new text");
+    Save();
+    host.chooseFile(file.string());
+    host.then([&] {
+        alarmsBefore = host.alarms.size();
+        fs::remove(file);
+        fs::create_symlink(elsewhere, file);
+    });
+    host.answerMessageBox(MBID_YES);
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_EQ(Read(elsewhere), "not asked about");
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(host.alarms.size(), alarmsBefore + 1);
+    EXPECT_EQ(host.alarms.back(), WA_ERROR);
+    EXPECT_EQ(pm::OpenFileCount(), 0u);
 }
 
 }  // namespace

@@ -4,80 +4,17 @@
 #include <set>
 #include <sstream>
 
+#include "pm/message_names.h"
+
 namespace {
 
 MessageLog* g_log = nullptr;
 
-std::map<ULONG, std::string>& Names()
+// Names the tests give besides the window system's own (the program's
+// private messages, the host's notes).
+std::map<ULONG, std::string>& ExtraNames()
 {
-    static std::map<ULONG, std::string> names = {
-        {WM_NULL, "WM_NULL"},
-        {WM_CREATE, "WM_CREATE"},
-        {WM_DESTROY, "WM_DESTROY"},
-        {WM_ENABLE, "WM_ENABLE"},
-        {WM_SHOW, "WM_SHOW"},
-        {WM_MOVE, "WM_MOVE"},
-        {WM_SIZE, "WM_SIZE"},
-        {WM_ACTIVATE, "WM_ACTIVATE"},
-        {WM_SETFOCUS, "WM_SETFOCUS"},
-        {WM_COMMAND, "WM_COMMAND"},
-        {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
-        {WM_HELP, "WM_HELP"},
-        {WM_PAINT, "WM_PAINT"},
-        {WM_CLOSE, "WM_CLOSE"},
-        {WM_QUIT, "WM_QUIT"},
-        {WM_CONTROL, "WM_CONTROL"},
-        {WM_INITMENU, "WM_INITMENU"},
-        {WM_MENUSELECT, "WM_MENUSELECT"},
-        {WM_MENUEND, "WM_MENUEND"},
-        {WM_INITDLG, "WM_INITDLG"},
-        {WM_SAVEAPPLICATION, "WM_SAVEAPPLICATION"},
-        {WM_QUERYBORDERSIZE, "WM_QUERYBORDERSIZE"},
-        {WM_QUERYTEXT, "WM_QUERYTEXT"},
-        {WM_SETICON, "WM_SETICON"},
-        {WM_SETWINDOWPARAMS, "WM_SETWINDOWPARAMS"},
-        {WM_QUERYWINDOWPARAMS, "WM_QUERYWINDOWPARAMS"},
-        {WM_TRANSLATEACCEL, "WM_TRANSLATEACCEL"},
-        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
-        {WM_DRAWCLIPBOARD, "WM_DRAWCLIPBOARD"},
-        {WM_BEGINDRAG, "WM_BEGINDRAG"},
-        {MM_INSERTITEM, "MM_INSERTITEM"},
-        {MM_QUERYITEMCOUNT, "MM_QUERYITEMCOUNT"},
-        {MM_QUERYITEMTEXT, "MM_QUERYITEMTEXT"},
-        {MM_QUERYITEMATTR, "MM_QUERYITEMATTR"},
-        {MM_SETITEMATTR, "MM_SETITEMATTR"},
-        {MLM_SETTEXTLIMIT, "MLM_SETTEXTLIMIT"},
-        {MLM_QUERYTEXTLIMIT, "MLM_QUERYTEXTLIMIT"},
-        {MLM_SETWRAP, "MLM_SETWRAP"},
-        {MLM_QUERYWRAP, "MLM_QUERYWRAP"},
-        {MLM_SETREADONLY, "MLM_SETREADONLY"},
-        {MLM_QUERYREADONLY, "MLM_QUERYREADONLY"},
-        {MLM_QUERYLINECOUNT, "MLM_QUERYLINECOUNT"},
-        {MLM_QUERYTEXTLENGTH, "MLM_QUERYTEXTLENGTH"},
-        {MLM_SETIMPORTEXPORT, "MLM_SETIMPORTEXPORT"},
-        {MLM_EXPORT, "MLM_EXPORT"},
-        {MLM_INSERT, "MLM_INSERT"},
-        {MLM_SETSEL, "MLM_SETSEL"},
-        {MLM_QUERYSEL, "MLM_QUERYSEL"},
-        {MLM_CUT, "MLM_CUT"},
-        {MLM_COPY, "MLM_COPY"},
-        {MLM_PASTE, "MLM_PASTE"},
-        {MLM_CLEAR, "MLM_CLEAR"},
-        {EM_QUERYSEL, "EM_QUERYSEL"},
-        {EM_SETSEL, "EM_SETSEL"},
-        {EM_SETTEXTLIMIT, "EM_SETTEXTLIMIT"},
-        {EM_CUT, "EM_CUT"},
-        {EM_COPY, "EM_COPY"},
-        {EM_CLEAR, "EM_CLEAR"},
-        {EM_PASTE, "EM_PASTE"},
-        {BM_CLICK, "BM_CLICK"},
-        {BM_QUERYCHECK, "BM_QUERYCHECK"},
-        {BM_SETCHECK, "BM_SETCHECK"},
-        {HM_HELP_CONTENTS, "HM_HELP_CONTENTS"},
-        {HM_DISPLAY_HELP, "HM_DISPLAY_HELP"},
-        {HM_EXT_HELP, "HM_EXT_HELP"},
-        {HM_QUERY, "HM_QUERY"},
-    };
+    static std::map<ULONG, std::string> names;
     return names;
 }
 
@@ -102,9 +39,11 @@ std::string Listed(const std::vector<std::string>& lines)
 
 std::string MessageName(ULONG msg)
 {
-    const auto found = Names().find(msg);
-    if (found != Names().end())
+    const auto found = ExtraNames().find(msg);
+    if (found != ExtraNames().end())
         return found->second;
+    if (PCSZ name = MessageNameOf(msg))
+        return name;
     std::ostringstream out;
     out << "0x" << std::hex << msg;
     return out.str();
@@ -112,7 +51,7 @@ std::string MessageName(ULONG msg)
 
 void NameMessage(ULONG msg, const std::string& name)
 {
-    Names()[msg] = name;
+    ExtraNames()[msg] = name;
 }
 
 MessageLog::MessageLog()

@@ -2,16 +2,18 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include "pm/control_program.h"
+#include "tests/support/scoped_env.h"
 #include "tests/unit/layer_fixture.h"
 
 namespace {
@@ -128,8 +130,8 @@ TEST_F(FileServicesTest, AReadOnlyFileIsNotReplacedAndAReplacedFileKeepsItsOwner
 TEST_F(FileServicesTest, AFailedWriteLeavesTheReplacedFileAsItWasAndNoNewFile) {
     const std::string file = Path("keep.txt");
     Write(file, "precious");
-    // A full disk: writes beyond the size limit fail.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    // A full disk: writes beyond the size limit fail, and the signal they
+    // raise does not end the process.
     rlimit oldLimit{};
     ::getrlimit(RLIMIT_FSIZE, &oldLimit);
     rlimit small = oldLimit;
@@ -137,12 +139,186 @@ TEST_F(FileServicesTest, AFailedWriteLeavesTheReplacedFileAsItWasAndNoNewFile) {
     ::setrlimit(RLIMIT_FSIZE, &small);
     const APIRET rc = Put(file, kReplace, "a longer replacement");
     ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_NE(rc, NO_ERROR);
     EXPECT_EQ(Read(file), "precious");
     EXPECT_EQ(EntriesInFolder(), 1u);
     EXPECT_EQ(pm::OpenFileCount(), 0u);
+}
+
+// Where a new file put in the old one's place would not be the same file to
+// everyone else, the old file is written in place; its old bytes are kept
+// aside until the new ones are flushed, and nothing is left behind.
+TEST_F(FileServicesTest, AReplaceThatARenameWouldChangeIsMadeInPlace) {
+    const fs::path cache = folder / "cache";
+    fs::create_directories(cache);
+    ::chmod(cache.c_str(), 0777);
+    ScopedEnv cacheHome("XDG_CACHE_HOME", cache.string());
+    const fs::path files = folder / "files";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& file)> arrange;
+        std::function<void(const std::string& file)> check;
+        bool needsRoot;  // to give the file or its folder to another user
+    };
+    const Case cases[] = {
+        {"another hard link",
+         [&](const std::string& file) { fs::create_hard_link(file, files / "other-name.txt"); },
+         [&](const std::string&) { EXPECT_EQ(Read((files / "other-name.txt").string()), "new text"); }, false},
+        {"an extended attribute",
+         [](const std::string& file) { ASSERT_EQ(::setxattr(file.c_str(), "user.note", "kept", 4, 0), 0); },
+         [](const std::string& file) {
+             char value[8] = {};
+             EXPECT_EQ(::getxattr(file.c_str(), "user.note", value, sizeof value), 4);
+             EXPECT_STREQ(value, "kept");
+         },
+         false},
+        {"another owner",
+         [](const std::string& file) {
+             ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
+             ::chmod(file.c_str(), 0666);
+         },
+         [](const std::string& file) {
+             struct stat st {};
+             ASSERT_EQ(::stat(file.c_str(), &st), 0);
+             EXPECT_EQ(st.st_uid, 0u) << "still root's";
+             EXPECT_EQ(st.st_mode & 07777, 0666u);
+         },
+         true},
+        {"a folder the user may not write",
+         [&](const std::string&) {
+             ASSERT_EQ(::chown(files.c_str(), 0, 0), 0);
+             ::chmod(files.c_str(), 0755);
+         },
+         [](const std::string&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) continue;  // only root can hand a file to another user
+        fs::remove_all(files);
+        fs::create_directories(files);
+        const std::string file = (files / "notes.txt").string();
+        Write(file, "old");
+        // The folder and the file are the user's own, unless the case says otherwise.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(files.c_str(), OrdinaryUser::kNobody, OrdinaryUser::kNobody), 0);
+            ASSERT_EQ(::chown(file.c_str(), OrdinaryUser::kNobody, OrdinaryUser::kNobody), 0);
+        }
+        c.arrange(file);
+        const std::size_t entries = static_cast<std::size_t>(std::distance(fs::directory_iterator(files), {}));
+        {
+            OrdinaryUser user;
+            EXPECT_EQ(Put(file, kReplace, "new text"), NO_ERROR);
+        }
+        EXPECT_EQ(Read(file), "new text");
+        c.check(file);
+        EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(files), {})), entries)
+            << "no copy left beside it";
+        EXPECT_TRUE(!fs::exists(cache / "parvane") || fs::is_empty(cache / "parvane")) << "nor in the cache";
+        EXPECT_EQ(pm::OpenFileCount(), 0u);
+    }
+}
+
+TEST_F(FileServicesTest, AFailedWriteInPlacePutsTheOldBytesBack) {
+    const std::string file = Path("linked.txt");
+    Write(file, "ab");
+    fs::create_hard_link(file, Path("other-name.txt"));
+    rlimit oldLimit{};
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+    rlimit small = oldLimit;
+    small.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const APIRET rc = Put(file, kReplace, "a longer replacement");
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+
+    EXPECT_NE(rc, NO_ERROR);
+    EXPECT_EQ(Read(file), "ab");
+    EXPECT_EQ(Read(Path("other-name.txt")), "ab");
+    EXPECT_EQ(EntriesInFolder(), 2u) << "the copy of the old bytes is gone";
+    EXPECT_EQ(pm::OpenFileCount(), 0u);
+}
+
+TEST_F(FileServicesTest, ADanglingLinkGetsItsTargetCreated) {
+    const std::string link = Path("link.txt");
+    fs::create_symlink("target.txt", link);
+    EXPECT_EQ(Put(link, kReplace, "created"), NO_ERROR);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(Path("target.txt")), "created");
+    EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+// A program searches a name, asks the user, then replaces it: a name that
+// meanwhile stands for another file (or for a file where there was none) is
+// not replaced.
+TEST_F(FileServicesTest, ANameThatChangedSinceItsSearchIsNotReplaced) {
+    const std::string elsewhere = Path("elsewhere.txt");
+    struct Case {
+        const char* what;
+        bool existsAtSearch;
+        std::function<void(const std::string& name)> change;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"unchanged", true, [](const std::string&) {}, true},
+        {"swapped for a link to another file", true,
+         [&](const std::string& name) {
+             fs::remove(name);
+             fs::create_symlink(elsewhere, name);
+         },
+         false},
+        {"swapped for another file", true,
+         [](const std::string& name) {
+             fs::remove(name);
+             Write(name, "planted");
+         },
+         false},
+        {"made after a search that found nothing", false, [](const std::string& name) { Write(name, "planted"); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = Path("asked.txt");
+        fs::remove(name);
+        Write(elsewhere, "not asked about");
+        if (c.existsAtSearch) Write(name, "asked about");
+        HDIR hdir = HDIR_CREATE;
+        FILEFINDBUF3 found{};
+        ULONG count = 1;
+        const APIRET searched =
+            DosFindFirst(name.c_str(), &hdir, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD);
+        ASSERT_EQ(searched == NO_ERROR, c.existsAtSearch);
+        if (searched == NO_ERROR) DosFindClose(hdir);
+        c.change(name);
+
+        EXPECT_EQ(Put(name, kReplace, "new") == NO_ERROR, c.replaced);
+        EXPECT_EQ(Read(elsewhere), "not asked about");
+        if (!c.replaced) {
+            EXPECT_NE(Read(name), "new");
+        }
+        EXPECT_EQ(Put(name, kReplace, "new"), NO_ERROR) << "a replace without a search is not checked";
+    }
+    EXPECT_EQ(pm::OpenFileCount(), 0u);
+}
+
+// Every write of an append lands at the end as it is then: another program
+// appending between the open and the write loses nothing.
+TEST_F(FileServicesTest, AnAppendLandsAfterWhatAnotherProgramAppendedMeanwhile) {
+    const std::string file = Path("shared.log");
+    Write(file, "ab");
+    HFILE hf = NULLHANDLE;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen(file.c_str(), &hf, &action, 0, FILE_NORMAL, kAppend, kWriteDenyWriters | OPEN_FLAGS_APPEND,
+                      nullptr),
+              NO_ERROR);
+    ULONG end = 0;
+    DosSetFilePtr(hf, 0, FILE_END, &end);
+    EXPECT_EQ(end, 2u);
+    const int other = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_EQ(::write(other, "XY", 2), 2);
+    ::close(other);
+    EXPECT_EQ(DosWrite(hf, "cd", 2, nullptr), NO_ERROR);
+    EXPECT_EQ(DosClose(hf), NO_ERROR);
+    EXPECT_EQ(Read(file), "abXYcd");
 }
 
 TEST_F(FileServicesTest, AppendingGoesAfterTheLastByteUnderAnExclusiveLock) {

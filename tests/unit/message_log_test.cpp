@@ -3,6 +3,8 @@
 #include "tests/support/message_log.h"
 #include "tests/unit/layer_fixture.h"
 
+#include <map>
+
 namespace {
 
 constexpr ULONG kFirst = WM_USER + 1;
@@ -50,6 +52,26 @@ TEST_F(MessageLogTest, IgnoredMessagesAndUnwatchedWindowsAreLeftOut) {
     WinSendMsg(a, kSecond, MPVOID, MPVOID);
     EXPECT_TRUE(log.matches({{"a", kSecond}}));
     EXPECT_EQ(log.count("a", kSecond), 1);
+}
+
+// Two messages with one number would be told apart by no window procedure.
+TEST(MessageNames, EveryMessageHasANumberOfItsOwnAndIsRecordedByItsName) {
+    struct Listed {
+        ULONG msg;
+        const char* name;
+    };
+    constexpr Listed kListed[] = {
+#define PM_MESSAGE(name, number) {number, #name},
+#include "pm/messages.def"
+#undef PM_MESSAGE
+    };
+    std::map<ULONG, std::string> byNumber;
+    for (const Listed& listed : kListed) {
+        const auto [where, isNew] = byNumber.emplace(listed.msg, listed.name);
+        EXPECT_TRUE(isNew) << listed.name << " has the number of " << where->second;
+        EXPECT_EQ(MessageName(listed.msg), listed.name);
+    }
+    EXPECT_EQ(MessageName(WM_USER + 7), "0x1007");
 }
 
 }  // namespace

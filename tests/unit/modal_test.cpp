@@ -104,21 +104,40 @@ TEST_F(ModalTest, ACloseRequestToTheWaitingFrameIsIgnored) {
     EXPECT_EQ(g_closes, 1) << "an enabled frame passes the request on to its client";
 }
 
-TEST_F(ModalTest, ABoxThatCannotBeShownOrAnUnknownStyleAnswersError) {
+TEST_F(ModalTest, AnUnknownStyleAnswersError) {
     EXPECT_EQ(Ask(0x0009), MBID_ERROR);               // a button set not offered
     EXPECT_EQ(Ask(MB_OK | MB_DEFBUTTON2), MBID_ERROR);  // no second button
-    sim.messageBoxFails = true;
-    EXPECT_EQ(Ask(MB_OK), MBID_ERROR);
-    EXPECT_TRUE(WinIsWindowEnabled(frame));
+    EXPECT_TRUE(sim.messageBoxes.empty());
 }
 
-TEST_F(ModalTest, TheProgramEndingWhileABoxIsOpenLeavesWmQuitForTheMainLoop) {
-    sim.then([&] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
-    EXPECT_EQ(Ask(MB_YESNO), MBID_ERROR);
-    EXPECT_FALSE(sim.messageBoxOpen());  // taken down
-    QMSG qmsg{};
-    EXPECT_FALSE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
-    EXPECT_EQ(qmsg.msg, WM_QUIT);
+// A question nobody answered never lets a write or a print go ahead: it
+// answers what Esc answers, whatever the default button.
+TEST_F(ModalTest, AQuestionEndedWithoutAnAnswerAnswersCancelOrNo) {
+    struct Case {
+        ULONG style;
+        ULONG answer;
+    };
+    const Case cases[] = {
+        {MB_YESNO, MBID_NO},
+        {MB_YESNO | MB_DEFBUTTON2, MBID_NO},
+        {MB_OKCANCEL, MBID_CANCEL},
+        {MB_OK, MBID_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        sim.messageBoxFails = true;
+        EXPECT_EQ(Ask(c.style), c.answer) << "the box cannot be shown";
+        EXPECT_TRUE(WinIsWindowEnabled(frame));
+        sim.messageBoxFails = false;
+
+        sim.then([&] { WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID); });
+        EXPECT_EQ(Ask(c.style), c.answer) << "the program ends while it is open";
+        EXPECT_FALSE(sim.messageBoxOpen());  // taken down
+        QMSG qmsg{};
+        EXPECT_FALSE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) << "WM_QUIT is left for the main loop";
+        EXPECT_EQ(qmsg.msg, WM_QUIT);
+        EXPECT_TRUE(WinIsWindowEnabled(frame));
+    }
 }
 
 FILEDLG SaveDialog() {
