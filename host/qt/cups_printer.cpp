@@ -163,8 +163,7 @@ bool IsAcceptingJobs(const cups_dest_t& dest) {
 
 // The filter of a "*cupsFilter:" or "*cupsFilter2:" line for text/plain.
 std::optional<std::string> TextFilterOf(const std::string& line) {
-    const bool two = line.rfind("*cupsFilter2:", 0) == 0;
-    if (!two && line.rfind("*cupsFilter:", 0) != 0) return std::nullopt;
+    if (line.rfind("*cupsFilter:", 0) != 0 && line.rfind("*cupsFilter2:", 0) != 0) return std::nullopt;
     const auto open = line.find('"');
     const auto close = line.rfind('"');
     if (open == std::string::npos || close <= open) return std::nullopt;
