@@ -268,7 +268,11 @@ std::string ResolvedTarget(const std::string& name) {
 
 // A new file of ours beside the target ("." name ".XXXXXX"), or in folder.
 int NewFileBeside(const fs::path& target, const fs::path& folder, std::string* name) {
-    *name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Appended one by one: GCC 12 warns (-Wrestrict) of a false overlap in "." + name.
+    std::string hiddenName = ".";
+    hiddenName += target.filename().string();
+    hiddenName += ".XXXXXX";
+    *name = (folder / hiddenName).string();
     return ::mkostemp(name->data(), O_CLOEXEC);
 }
 

@@ -6,8 +6,9 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # What configuring and building needs (GoogleTest too: the test tree is part
 # of every configuration; wayland-scanner and the Wayland client library for
 # the Wayland clipboard; CUPS, PulseAudio's simple API and the sound theme
-# library for printing, tones and alarms).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxcb1-dev libxcb-xfixes0-dev libfontconfig-dev libgtest-dev
+# library for printing, tones and alarms; the keyboard library the toolkit's
+# CMake package looks for).
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxkbcommon-dev libxcb1-dev libxcb-xfixes0-dev libfontconfig-dev libgtest-dev
                 libwayland-dev libwayland-bin libcups2-dev libpulse-dev libcanberra-dev)
 
 # What the program uses at run time besides its libraries: the sound server's
@@ -22,13 +23,16 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # What the tests need besides: a private X server per desktop test, X clients
 # that drive it, the accessibility stack, a window manager, a file manager to
-# drop on and the GTK platform theme (a dark desktop theme); the desktop's
+# drop on (GTK 2, GTK 3 and GTK 4 targets, a Qt one) and the GTK platform theme (a dark desktop theme, GTK's file dialog);
+# the desktop portal with its GTK file chooser and Qt's portal theme; the desktop's
 # validators for the installed files and the art's renderer; a Wayland
 # compositor with XWayland, a native Wayland window and native clipboard tools;
-# a private print spooler and sound server with the sound theme.
+# a private print spooler with the stock text filters (the text-only line
+# printer) and sound server with the sound theme.
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
                python3 python3-pyatspi python3-xlib openbox pcmanfm qt6-gtk-platformtheme appstream
-               desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard cups pulseaudio pulseaudio-utils sox
+               qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk
+               desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard cups cups-filters pulseaudio pulseaudio-utils sox
                thunar python3-gi gir1.2-gtk-3.0 gir1.2-gtk-4.0 python3-pyqt6
                "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}")
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "host/qt/first_save_folder.h"
 #include "host/qt/message_interface.h"
 
 namespace {
@@ -114,6 +115,7 @@ void EnterOwnFolder() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (!error) std::filesystem::current_path(folder, error);
+    if (!error) NoteOwnFolder(folder.string());
     if (error) Say("cannot use the folder " + folder.string() + " (" + error.message() + "); running in the current folder");
 }
 

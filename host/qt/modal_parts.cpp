@@ -1,14 +1,21 @@
 #include "host/qt/modal_parts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeView>
 
+#include <algorithm>
 #include <map>
 
+#include "host/qt/first_save_folder.h"
 #include "host/qt/mnemonic.h"
 #include "host/qt/peer.h"
 #include "host/qt/screen_fit.h"
@@ -57,6 +64,32 @@ QMessageBox::ButtonRole RoleFor(ULONG id) {
     }
 }
 
+// Qt's own file dialog, used where the desktop offers none, cuts its list's
+// columns at its first size (a type or date ends in an ellipsis): the columns
+// take the width their contents need, and the dialog is made wide enough for
+// them beside a name of some thirty characters.
+void ShowEveryColumn(QFileDialog* dialog) {
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list || list->header()->count() < 4) return;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    const QFontMetrics metrics(list->font());
+    const QLocale locale;
+    const QString samples[] = {
+        QString(30, QLatin1Char('x')),
+        locale.formattedDataSize(qint64{1023} * 1024 * 1024),
+        QStringLiteral("OpenDocument spreadsheet"),
+        locale.toString(QDateTime(QDate(2026, 12, 25), QTime(23, 59, 59)), QLocale::ShortFormat),
+    };
+    int wanted = 0;
+    for (const QString& sample : samples) wanted += metrics.horizontalAdvance(sample) + 4 * metrics.averageCharWidth();
+    const int missing = wanted - list->viewport()->width();
+    if (missing > 0) dialog->resize(dialog->width() + missing, dialog->height());
+}
+
 }  // namespace
 
 std::unique_ptr<pm::ModalPart> ShowMessageBox(const pm::MessageBoxSpec& asked, std::function<void(ULONG)> answered) {
@@ -83,13 +116,14 @@ std::unique_ptr<pm::ModalPart> ShowMessageBox(const pm::MessageBoxSpec& asked, s
 
 std::unique_ptr<pm::ModalPart> ShowFileDialog(const pm::FileDialogSpec& asked,
                                               std::function<void(std::optional<std::string>)> chosen) {
-    auto* dialog = new QFileDialog(ParentFor(asked.ownerFrame), FromUtf8(asked.title), QFile::decodeName(asked.folder.c_str()));
+    auto* dialog = new QFileDialog(ParentFor(asked.ownerFrame), FromUtf8(asked.title), QFile::decodeName(FileDialogFolder(asked.folder).c_str()));
     dialog->setAcceptMode(asked.saveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(asked.saveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The program asks its own question before replacing a file.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setWindowModality(Qt::ApplicationModal);
     if (!asked.fileName.empty()) dialog->selectFile(QFile::decodeName(asked.fileName.c_str()));
+    ShowEveryColumn(dialog);
     FitOnScreen(dialog, dialog->parentWidget());
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, chosen](int result) {
         const QStringList files = dialog->selectedFiles();
@@ -97,6 +131,7 @@ std::unique_ptr<pm::ModalPart> ShowFileDialog(const pm::FileDialogSpec& asked,
             chosen(std::nullopt);
             return;
         }
+        NoteFileChosen();
         chosen(QFile::encodeName(QDir::cleanPath(files.front())).toStdString());
     });
     dialog->show();

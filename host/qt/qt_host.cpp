@@ -35,6 +35,8 @@
 #include "host/qt/modal_parts.h"
 #include "host/qt/peer.h"
 #include "host/qt/peer_factory.h"
+#include "host/qt/platform_theme.h"
+#include "host/qt/readable_marks_style.h"
 #include "host/qt/screen_pixels.h"
 #include "host/qt/session_end.h"
 #include "host/qt/tone.h"
@@ -106,6 +108,7 @@ public:
     bool start() override {
         if (app_) return true;
         if (!ChoosePlatform()) return false;
+        ChoosePlatformTheme();
         QCoreApplication::setApplicationName(QStringLiteral("Parvane"));
         QGuiApplication::setDesktopFileName(QStringLiteral("org.parvane.Parvane"));
         beginClipboard();
@@ -114,6 +117,7 @@ public:
         // menu bar spares the toolkit asking the session bus for a global menu.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         app_ = std::make_unique<QApplication>(argc_, argv_);
+        QApplication::setStyle(new ReadableMarksStyle);  // the application owns it
         QApplication::setQuitOnLastWindowClosed(false);
         wakeTarget_ = std::make_unique<WakeTarget>(*this);
         framePacer_ = std::make_unique<FramePacer>();

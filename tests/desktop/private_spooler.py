@@ -1,6 +1,9 @@
 """A test's own CUPS spooler: cupsd on a socket in a temp folder, with one queue
 that writes exactly the bytes it receives into a file. It takes requests of at
-most LIMIT bytes, so a larger document is one it refuses.
+most LIMIT bytes once limit_requests() was called, so a larger document is one
+it refuses (queues with a full driver are added before: the driver is a larger
+request). Beside it, queues as
+users have them: the stock text-only line printer, and one whose filter fails.
 
 cupsd must run as root (it changes to the lp user for its filters); a test
 that is not root skips. The spooler's programs run inside the test's Session,
@@ -50,6 +53,10 @@ PASS_THROUGH_PPD = """*PPD-Adobe: "4.3"
 *PaperDimension A4/A4: "595 842"
 """
 
+# A driver whose text filter fails on every job, as a broken driver does.
+FAILING_PPD = PASS_THROUGH_PPD.replace("text/plain 0 gziptoany", "text/plain 0 /bin/false")
+TEXT_ONLY_DRIVER = "drv:///cupsfilters.drv/textonly.ppd"
+
 REQUIRED = ["/usr/sbin/cupsd", "lpadmin", "lpstat", "cupsreject", "/usr/lib/cups/filter/gziptoany"]
 
 
@@ -78,6 +85,7 @@ class Spooler:
         for folder in ("etc", "spool", "cache", "state", "tmp", "log"):
             os.makedirs(os.path.join(self.root, folder), exist_ok=True)
         os.chmod(os.path.join(self.root, "tmp"), 0o1777)
+        self.limited = False
         self._write_configuration()
         self.env = dict(session.env, CUPS_SERVER=self.socket)
         self.program = None
@@ -91,11 +99,13 @@ class Spooler:
                     "FileDevice Yes\nUser lp\nGroup lp\nSystemGroup root\n")
         with open(os.path.join(self.etc, "cupsd.conf"), "w") as f:
             f.write(f"Listen {self.socket}\nBrowsing No\nWebInterface No\nDefaultAuthType None\nLogLevel warn\nDirtyCleanInterval 0\n"
-                    f"LimitRequestBody {LIMIT}\n"
+                    + (f"LimitRequestBody {LIMIT}\n" if self.limited else "") +
                     "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                     "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n")
         with open(os.path.join(self.root, "passthru.ppd"), "w") as f:
             f.write(PASS_THROUGH_PPD)
+        with open(os.path.join(self.root, "failing.ppd"), "w") as f:
+            f.write(FAILING_PPD)
 
     def cli(self, *argv):
         answer = subprocess.run(list(argv), env=self.env, capture_output=True, text=True, timeout=10)
@@ -115,6 +125,23 @@ class Spooler:
 
         wait_until(answers, 10, "the private cupsd answering lpstat -r", show=lambda: self.cli("lpstat", "-r")[1])
 
+    def limit_requests(self):
+        """From now on refuses requests larger than LIMIT bytes (cupsd reloads its configuration on SIGHUP)."""
+        self.limited = True
+        self._write_configuration()
+        os.kill(self.program.pid, signal.SIGHUP)
+        probe = os.path.join(self.root, "probe.ppd")
+        with open(probe, "w") as f:
+            f.write(PASS_THROUGH_PPD + "*% padding\n" * LIMIT)
+
+        def refuses():
+            status, output = self.cli("lpadmin", "-p", "probe", "-v", "file:///dev/null", "-P", probe)
+            if status == 0:
+                self.cli("lpadmin", "-x", "probe")
+            return "Too Large" in output
+
+        wait_until(refuses, 10, f"the spooler refusing requests over {LIMIT} bytes")
+
     def admin(self, *argv):
         """Runs a CUPS administration command, which must succeed."""
         status, output = self.cli(*argv)
@@ -124,6 +151,14 @@ class Spooler:
     def add_queue(self, name, output):
         """A queue accepting jobs and writing exactly what it receives into output."""
         self.admin("lpadmin", "-p", name, "-E", "-v", f"file://{output}", "-P", os.path.join(self.root, "passthru.ppd"))
+
+    def add_text_only_queue(self, name, output):
+        """The generic text-only line printer: it lays the text out on pages and ends each with a form feed."""
+        self.admin("lpadmin", "-p", name, "-E", "-v", f"file://{output}", "-m", TEXT_ONLY_DRIVER)
+
+    def add_failing_queue(self, name, output):
+        """A queue whose filter fails on every job."""
+        self.admin("lpadmin", "-p", name, "-E", "-v", f"file://{output}", "-P", os.path.join(self.root, "failing.ppd"))
 
     def add_default_queue(self):
         """The queue q writing into out.prn, as the spooler's default destination."""

@@ -2,10 +2,15 @@
 """The Debian package: built by CPack from the build tree, it installs under
 /usr with its dependencies from the libraries the binary links; unpacked into
 a scratch root (dpkg -x), its binary runs from there on a private desktop and
-finds its help library in the package's share folder."""
+finds its help library in the package's share folder. Its licence is the GPL,
+version 3 or later: the repository's LICENSE is the GPL's text, the package
+holds Debian's machine-readable copyright file naming it, and the AppStream
+metadata says so; its maintainer is the Parvane developers, and it recommends
+what makes its dialogs and sounds the desktop's own."""
 
 import gzip
 import os
+import re
 import struct
 import subprocess
 import tempfile
@@ -14,7 +19,7 @@ from parvane_desktop import Session, TITLE, expect, expect_equal, fail, run, ste
 
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 EXPECTED_FILES = (
-    ["usr/bin/parvane", "usr/share/parvane/PRVN.HLP", "usr/share/applications/org.parvane.Parvane.desktop",
+    ["usr/bin/parvane", "usr/share/parvane/PRVN.HLP", "usr/share/doc/parvane/copyright", "usr/share/applications/org.parvane.Parvane.desktop",
      "usr/share/metainfo/org.parvane.Parvane.metainfo.xml", "usr/share/man/man1/parvane.1.gz",
      "usr/share/icons/hicolor/scalable/apps/parvane.svg"] +
     [f"usr/share/icons/hicolor/{s}x{s}/apps/parvane.png" for s in ICON_SIZES])
@@ -22,6 +27,29 @@ EXPECTED_FILES = (
 # With those of the libraries opened at their first use: printing and sound.
 LINKED_PACKAGES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6", "libxcb1",
                    "libxcb-xfixes0", "qt6-qpa-plugins", "libcups2", "libpulse0", "libcanberra0"]
+
+
+LICENCE = "GPL-3.0-or-later"
+SYSTEM_GPL = "/usr/share/common-licenses/GPL-3"
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+RECOMMENDED = ["qt6-gtk-platformtheme", "qt6-xdgdesktopportal-platformtheme", "xdg-desktop-portal",
+               "xdg-desktop-portal-gtk", "sound-theme-freedesktop", "libcanberra-pulse"]
+
+
+def copyright_paragraphs(text):
+    """The paragraphs of a machine-readable copyright file, each a dict of its fields."""
+    paragraphs = []
+    for block in re.split(r"\n\s*\n(?=\S)", text.strip()):
+        fields, name = {}, None
+        for line in block.splitlines():
+            if line.startswith((" ", "\t")) and name:
+                fields[name] += "\n" + line.strip()
+            elif ":" in line:
+                name, value = line.split(":", 1)
+                fields[name] = value.strip()
+        paragraphs.append(fields)
+    return paragraphs
 
 
 def build_package(folder):
@@ -85,6 +113,14 @@ def test():
             expect(not missing, "Depends", f"the packages of the linked libraries {LINKED_PACKAGES}",
                    f"{depends!r}, lacking {missing}")
 
+        with step("its maintainer and what it recommends"):
+            maintainer = dpkg_deb("-f", deb, "Maintainer").strip()
+            expect(maintainer.startswith("Parvane developers <"), "Maintainer", "Parvane developers <address>",
+                   maintainer)
+            recommends = dpkg_deb("-f", deb, "Recommends").strip()
+            lacking = [p for p in RECOMMENDED if p not in depended_on(recommends)]
+            expect(not lacking, "Recommends", RECOMMENDED, f"{recommends!r}, lacking {lacking}")
+
         with step("every file lies under /usr, the icons at their sizes"):
             paths = [line.split()[-1] for line in dpkg_deb("-c", deb).splitlines()]
             outside = [p for p in paths if not (p.startswith("./usr/") or p == "./")]
@@ -99,6 +135,26 @@ def test():
             with gzip.open(os.path.join(root, "usr/share/man/man1/parvane.1.gz"), "rt") as man:
                 page = man.read()
             expect("\\-\\-send" in page and "\\-\\-own\\-folder" in page, "the manual page", "the options", page[:200])
+
+        with step(f"the licence: {LICENCE}, in LICENSE, the copyright file and the AppStream metadata"):
+            with open(os.path.join(REPO, "LICENSE"), "rb") as f, open(SYSTEM_GPL, "rb") as gpl:
+                expect(f.read() == gpl.read(), "LICENSE", f"the text of {SYSTEM_GPL}", "another text")
+            with open(os.path.join(root, "usr/share/doc/parvane/copyright")) as f:
+                paragraphs = copyright_paragraphs(f.read())
+            header, files = paragraphs[0], [p for p in paragraphs if "Files" in p]
+            expect(header.get("Format", "").startswith("https://www.debian.org/doc/packaging-manuals/copyright-format/1.0"),
+                   "the copyright file's Format", "the machine-readable format 1.0", header)
+            expect_equal("its Upstream-Name", "Parvane", header.get("Upstream-Name"))
+            expect_equal("the licences of its Files paragraphs", [LICENCE], [p.get("License") for p in files])
+            standalone = [p for p in paragraphs if "Files" not in p and p.get("License", "").startswith(LICENCE)]
+            expect(standalone and SYSTEM_GPL in standalone[0]["License"], "the copyright file's licence paragraph",
+                   f"the GPL's notice pointing at {SYSTEM_GPL}", paragraphs)
+            with open(os.path.join(root, "usr/share/metainfo/org.parvane.Parvane.metainfo.xml")) as f:
+                metainfo = f.read()
+            expect(f"<project_license>{LICENCE}</project_license>" in metainfo, "the metainfo's project_license",
+                   LICENCE, re.findall(r"<project_license>.*?</project_license>", metainfo))
+            expect("<metadata_license>CC0-1.0</metadata_license>" in metainfo, "the metainfo's metadata_license",
+                   "CC0-1.0", re.findall(r"<metadata_license>.*?</metadata_license>", metainfo))
 
         binary = os.path.join(root, "usr", "bin", "parvane")
         with Session("test_package") as session:

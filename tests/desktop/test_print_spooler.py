@@ -4,9 +4,13 @@ Your Printer Ready?" the default queue receives exactly the text, a line feed,
 a form feed and a zero byte, as a job named after the program, to the four
 rising tones; on the user's own default destination when lpoptions names one.
 A document the spooler refuses gives the high tone after the rising ones and
-leaves no job waiting. Then the spooler's faults (a queue that rejects jobs,
+leaves no job waiting. On the stock text-only line printer a short text is one
+page ending in the one form feed the filter writes, and a text with characters
+the printer lacks still arrives (the nearest the printer has in their place); a
+queue whose filter fails the job gives the high tone. Then the spooler's faults (a queue that rejects jobs,
 no queue, the spooler frozen, the spooler stopped): each gives the high tone,
-prints nothing, and the window answers again within 3 s."""
+prints nothing, and the window answers again within 2.5 s: at most 2 s for the
+spooler beside the tones' 0.44 s."""
 
 import os
 import re
@@ -20,7 +24,7 @@ from private_spooler import LIMIT, QUEUE, Spooler
 TEXT = "Printed by Parvane\nsecond line, ünïcode"
 QUESTION = "Is Your Printer Ready?"
 JOB_TITLE = b"Parvane: clipboard text"
-ANSWER_WITHIN = 3.0
+ANSWER_WITHIN = 2.5
 RISING = [300, 1000, 1500, 2200]
 
 
@@ -124,7 +128,36 @@ def test():
             os.remove(user_options)
             spooler.admin("lpadmin", "-x", "other")
 
+        with step("a text-only line printer: one page, one form feed, no zero byte; non-ASCII text still arrives"):
+            line_printer = os.path.join(spooler.root, "text-only.prn")
+            spooler.add_text_only_queue("lineprinter", line_printer)
+            spooler.admin("lpadmin", "-d", "lineprinter")
+            with sound.record("text-only") as recording:
+                user.wait_for_answer(user.print_and_answer_yes(), "a print on a text-only printer")
+            wait_until(lambda: spooler.printed(line_printer).endswith(b"\f"), 10, "the text-only printer's page",
+                       show=lambda: spooler.printed(line_printer))
+            page = spooler.printed(line_printer)
+            expect_equal("the tones", RISING, frequencies(recording.bursts()))
+            expect_equal("form feeds on the page (sheets)", 1, page.count(b"\f"))
+            expect(b"\0" not in page, "the page", "no zero byte", repr(page))
+            for line in (b"Printed by Parvane", b"second line, ", b"code"):
+                expect(line in page, "the page", f"holding {line!r}", repr(page))
+            spooler.admin("lpadmin", "-d", QUEUE)
+            spooler.admin("lpadmin", "-x", "lineprinter")
+
+        with step("a queue whose filter fails the job: the high tone, no job left waiting"):
+            spooler.add_failing_queue("broken", os.path.join(spooler.root, "broken.prn"))
+            spooler.admin("lpadmin", "-d", "broken")
+            with sound.record("filter-fails") as recording:
+                user.wait_for_answer(user.print_and_answer_yes(), "a print on a failing queue")
+            expect_equal("the tones", RISING + [3600], frequencies(recording.bursts()))
+            wait_until(lambda: spooler.unfinished_jobs() == [], 5, "no job left waiting or printing",
+                       show=spooler.unfinished_jobs)
+            spooler.admin("lpadmin", "-d", QUEUE)
+            spooler.admin("lpadmin", "-x", "broken")
+
         with step("a document larger than the spooler takes: refused, the high tone, no job left waiting"):
+            spooler.limit_requests()
             large = "refused " * (LIMIT // 4)
             session.set_clipboard_text(large)
             wait_for_text(text, large, "the text control after a large capture")

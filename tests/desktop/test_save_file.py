@@ -3,9 +3,13 @@
 titled "File Save" takes a full path typed into its name field, and the file
 holds the text with CR LF line breaks and nothing added. Saving to the same
 name again asks "ATTENTION!" over the main window; Enter (the default No)
-keeps the file, Yes replaces it."""
+keeps the file, Yes replaces it. Where the dialog opens: a start from the
+desktop's menu (--own-folder) first offers the user's documents folder, not
+Parvane's own; the next Save the folder of the last one; a start from a
+terminal its current folder."""
 
 import os
+import shutil
 
 from parvane_desktop import Session, expect, expect_equal, fail, run, step, wait_for_text, wait_until
 
@@ -97,6 +101,69 @@ def test():
                 fail(f"parvane exited with status {parvane.popen.returncode}")
             session.send_close_request(main)
             expect_equal("exit status", 0, parvane.wait_exit(15))
+
+        def save_bare_name(parvane, main, name):
+            """Saves under a name without a folder: it lands where the dialog opened."""
+            session.focus(main)
+            session.key("alt+o", "s")
+            dialog = wait_until(lambda: session.find_window(DIALOG_TITLE, pid=parvane.pid), 10,
+                                f"a window titled {DIALOG_TITLE!r}")
+            session.focus(dialog)
+            session.xdotool("type", "--delay", "20", name)
+            session.key("Return")
+            wait_until(lambda: session.find_window(DIALOG_TITLE, pid=parvane.pid) is None, 10,
+                       "the file dialog closing")
+
+        def landed(folder, name):
+            wait_until(lambda: os.path.exists(os.path.join(folder, name)), 10, f"{name} in {folder}",
+                       show=lambda: sorted(os.listdir(folder)))
+
+        config = os.path.join(session.home, ".config")
+        documents = os.path.join(session.home, "My Documents")
+        os.makedirs(documents)
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "user-dirs.dirs"), "w") as f:
+            f.write('XDG_DOCUMENTS_DIR="$HOME/My Documents"\n')
+
+        with step("a menu start: the first Save opens in the documents folder, the next in the last save's"):
+            menu = session.start_parvane(cwd=session.home, args=["--own-folder"], name="parvane-menu")
+            menu_window = session.main_window(menu)
+            save_bare_name(menu, menu_window, "first.txt")
+            landed(documents, "first.txt")
+            expect(not os.path.exists(os.path.join(config, "parvane", "first.txt")), "Parvane's own folder",
+                   "without the saved file", sorted(os.listdir(os.path.join(config, "parvane"))))
+            elsewhere = session.new_folder("elsewhere")
+            type_name = os.path.join(elsewhere, "second.txt")
+            session.focus(menu_window)
+            session.key("alt+o", "s")
+            dialog = wait_until(lambda: session.find_window(DIALOG_TITLE, pid=menu.pid), 10, "the file dialog")
+            session.focus(dialog)
+            session.xdotool("type", "--delay", "20", type_name)
+            session.key("Return")
+            landed(elsewhere, "second.txt")
+            save_bare_name(menu, menu_window, "third.txt")
+            landed(elsewhere, "third.txt")
+            session.send_close_request(menu_window)
+            expect_equal("exit status", 0, menu.wait_exit(15))
+
+        with step("without user-dirs: the home folder"):
+            os.remove(os.path.join(config, "user-dirs.dirs"))
+            shutil.rmtree(documents)
+            menu = session.start_parvane(cwd=session.home, args=["--own-folder"], name="parvane-menu-no-documents")
+            menu_window = session.main_window(menu)
+            save_bare_name(menu, menu_window, "home.txt")
+            landed(session.home, "home.txt")
+            session.send_close_request(menu_window)
+            expect_equal("exit status", 0, menu.wait_exit(15))
+
+        with step("a terminal start: the first Save opens in the current folder"):
+            current = session.new_folder("current")
+            terminal = session.start_parvane(cwd=current, name="parvane-terminal")
+            terminal_window = session.main_window(terminal)
+            save_bare_name(terminal, terminal_window, "here.txt")
+            landed(current, "here.txt")
+            session.send_close_request(terminal_window)
+            expect_equal("exit status", 0, terminal.wait_exit(15))
 
 
 if __name__ == "__main__":
