@@ -22,13 +22,14 @@ PACKAGE_PACKAGES=(dpkg-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # What the tests need besides: a private X server per desktop test, X clients
-# that drive it, the accessibility stack, a window manager, a file manager to
-# drop on (GTK 2, GTK 3 and GTK 4 targets, a Qt one) and the GTK platform theme (a dark desktop theme, GTK's file dialog);
-# the desktop portal with its GTK file chooser and Qt's portal theme; the desktop's
-# validators for the installed files and the art's renderer; a Wayland
-# compositor with XWayland, a native Wayland window and native clipboard tools;
-# a private print spooler with the stock text filters (the text-only line
-# printer) and sound server with the sound theme.
+# that drive it, the accessibility stack, a window manager, programs to drop
+# on (a GTK 2 and a GTK 3 file manager, GTK 3, GTK 4 and Qt targets), the GTK
+# platform theme (a dark desktop theme, GTK's file dialog), the desktop portal
+# with its GTK file chooser and Qt's portal theme; the desktop's validators for
+# the installed files and the art's renderer; a Wayland compositor with
+# XWayland, a native Wayland window and native clipboard tools; a private print
+# spooler with the stock text filters (the text-only line printer) and a sound
+# server with the sound theme.
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
                python3 python3-pyatspi python3-xlib openbox pcmanfm qt6-gtk-platformtheme appstream
                qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk
