@@ -189,6 +189,27 @@ def _read_line(fd, timeout, what):
 
 RECORD_FIELDS = ["x", "y", "cx", "cy", "fReadOnly", "fWordWrap", "fAppend", "fAutoPrompt",
                  "fMinimizeOnStartup", "fAddSpacesAtEnd", "fAddSpacesToAppend", "fCheckFileExists"]
+# A record as the program writes one: a window in the screen's upper left, the
+# switches as a first start sets them.
+DEFAULT_RECORD = {"x": 200, "y": 150, "cx": 768, "cy": 512, "fReadOnly": 0, "fWordWrap": 0, "fAppend": 0,
+                  "fAutoPrompt": 0, "fMinimizeOnStartup": 0, "fAddSpacesAtEnd": 1, "fAddSpacesToAppend": 0,
+                  "fCheckFileExists": 0}
+
+
+def record_entry(**fields):
+    """The [PRVN] section holding the settings record, DEFAULT_RECORD with fields changed (see pm/profile.cpp)."""
+    unknown = set(fields) - set(RECORD_FIELDS)
+    if unknown:
+        fail(f"no such fields in the settings record: {sorted(unknown)}")
+    values = {**DEFAULT_RECORD, **fields}
+    record = struct.pack("<12i", *(values[f] for f in RECORD_FIELDS))
+    return f"[PRVN]\nWINPOS=hex:{record.hex().upper()}\n"
+
+
+def write_record(folder, **fields):
+    """A PRVN.INI in folder holding only the settings record (record_entry)."""
+    with open(os.path.join(folder, "PRVN.INI"), "w") as f:
+        f.write(record_entry(**fields))
 
 
 def read_profile(path):

@@ -8,12 +8,11 @@ the window answers throughout, a read of the whole 64000-byte Text at the
 speed of a call that does nothing."""
 
 import os
-import struct
 import time
 
 from gi.repository import Gio, GLib
 
-from parvane_desktop import Session, expect, expect_equal, run, step, wait_for_text, wait_until
+from parvane_desktop import Session, expect, expect_equal, run, step, wait_for_text, wait_until, write_record
 
 BUS_NAME = "org.parvane.Parvane"
 PATH = "/org/parvane/Parvane"
@@ -30,12 +29,6 @@ BATCH = 500
 # Generous: each bound catches a fault of orders of magnitude, not a slow machine.
 MEMORY_SLACK = 5 << 20
 SLOWEST_READ = 2.0
-
-
-def auto_prompt_profile(folder):
-    record = struct.pack("<12i", 200, 150, 640, 400, 0, 0, 0, 1, 0, 1, 0, 0)
-    with open(os.path.join(folder, "PRVN.INI"), "w") as f:
-        f.write("[PRVN]\nWINPOS=hex:" + record.hex().upper() + "\n")
 
 
 def resident_bytes(pid):
@@ -100,7 +93,7 @@ def dialogs_of(session, pid):
 def test():
     with Session("test_bus_flood") as session:
         folder = session.new_folder("flood")
-        auto_prompt_profile(folder)
+        write_record(folder, x=200, y=150, cx=640, cy=400, fAutoPrompt=1)
         full = "x" * 63990 + "\nlast line"
         session.set_clipboard_text(full)
         parvane = session.start_parvane(cwd=folder)

@@ -5,24 +5,13 @@ program has the focus, clipboards without text emptying the control in replace
 mode, and an owner that exits taking nothing with it."""
 
 import os
-import struct
 import time
 
-from parvane_desktop import HERE, Session, expect, expect_equal, run, step, text_of, wait_for_text, wait_until
+from parvane_desktop import (HERE, Session, expect, expect_equal, run, step, text_of, wait_for_text, wait_until,
+                             write_record)
 
 AT_START = "already on the clipboard\nwhen Parvane starts"
 PICTURE = os.path.join(os.path.dirname(os.path.dirname(HERE)), "res", "images", "icon.png")
-
-
-def write_profile(folder, **switches):
-    """A PRVN.INI whose record has the given switches on (see pm/profile.cpp for the form)."""
-    fields = {"x": 200, "y": 150, "cx": 768, "cy": 512, "fReadOnly": 0, "fWordWrap": 0, "fAppend": 0,
-              "fAutoPrompt": 0, "fMinimizeOnStartup": 0, "fAddSpacesAtEnd": 1, "fAddSpacesToAppend": 0,
-              "fCheckFileExists": 0}
-    fields.update(switches)
-    record = struct.pack("<12i", *fields.values())
-    with open(os.path.join(folder, "PRVN.INI"), "w") as f:
-        f.write(f"[PRVN]\nWINPOS=hex:{record.hex().upper()}\n")
 
 
 def stays(text, expected, what, seconds=1.5):
@@ -39,7 +28,7 @@ def test():
 
         with step("start-up text appears once, also in append mode with the separator on"):
             folder = session.new_folder("append-with-separator")
-            write_profile(folder, fAppend=1, fAddSpacesToAppend=1)
+            write_record(folder, fAppend=1, fAddSpacesToAppend=1)
             parvane = session.start_parvane(cwd=folder, name="parvane-append")
             window = session.main_window(parvane)
             text = atspi.text_control(atspi.application(parvane.pid))

@@ -7,12 +7,11 @@ SIGTERM ends Parvane at once, whenever it comes."""
 
 import os
 import signal
-import struct
 import time
 
-from parvane_desktop import Session, expect, expect_equal, read_profile, run, step
+from parvane_desktop import Session, expect, expect_equal, read_profile, record_entry, run, step
 
-RECORD = struct.pack("<12i", 120, 90, 500, 300, 0, 0, 0, 0, 0, 1, 0, 0)
+RECORD = record_entry(x=120, y=90, cx=500, cy=300)
 SECTIONS = 100000
 KEYED = 60000  # as many as fit under the 1 MiB a profile may have
 # Generous: a regression of orders of magnitude took 30 s to start and 120 s
@@ -27,7 +26,7 @@ def many_sections_profile(path):
     for i in range(SECTIONS):
         name = alphabet[i // 4096] + alphabet[i // 64 % 64] + alphabet[i % 64]
         lines.append(f"[{name}]\nK=hex:\n" if i < KEYED else f"[{name}]\n")
-    lines.append("[PRVN]\nWINPOS=hex:" + RECORD.hex().upper() + "\n")
+    lines.append(RECORD)
     with open(path, "w") as f:
         f.write("".join(lines))
     size = os.path.getsize(path)
@@ -59,7 +58,7 @@ def test():
         with step("a normal start and end, to compare with"):
             normal = session.new_folder("normal")
             with open(os.path.join(normal, "PRVN.INI"), "w") as f:
-                f.write("[PRVN]\nWINPOS=hex:" + RECORD.hex().upper() + "\n")
+                f.write(RECORD)
             normal_shown, normal_ended, status, _ = start_and_end(session, normal, "parvane-normal")
             print(f"normal: window after {normal_shown:.2f} s, ended {normal_ended:.2f} s after SIGTERM")
             expect_equal("exit status", 0, status)

@@ -7,10 +7,9 @@ gets a D-Bus error and changes nothing."""
 
 import ast
 import os
-import struct
 
 from parvane_desktop import (Session, expect, expect_equal, fail, has_state, run, step, text_of, wait_for_text,
-                             wait_until)
+                             wait_until, write_record)
 
 BUS_NAME = "org.parvane.Parvane"
 PATH = "/org/parvane/Parvane"
@@ -34,13 +33,6 @@ def wait_for_window(session, parvane, title):
 def wait_gone(session, parvane, title):
     wait_until(lambda: session.find_window(title, pid=parvane.pid) is None, 10, f"the window titled {title!r}",
                "it gone", show=lambda: "still mapped")
-
-
-def read_only_profile(folder):
-    """A PRVN.INI whose record starts Parvane with Read Only on."""
-    record = struct.pack("<12i", 200, 150, 640, 400, 1, 0, 0, 0, 0, 1, 0, 0)
-    with open(os.path.join(folder, "PRVN.INI"), "w") as f:
-        f.write("[PRVN]\nWINPOS=hex:" + record.hex().upper() + "\n")
 
 
 def bus_text(session, name=BUS_NAME):
@@ -77,7 +69,7 @@ def test():
                    "one line saying no Parvane runs", repr(err))
 
         folder = session.new_folder("first")
-        read_only_profile(folder)
+        write_record(folder, x=200, y=150, cx=640, cy=400, fReadOnly=1)
         session.set_clipboard_text("alpha")
         parvane = session.start_parvane(cwd=folder)
         window = session.main_window(parvane)

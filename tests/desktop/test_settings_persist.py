@@ -5,10 +5,9 @@ manager, closed, started again in the same folder: same place, same size, both
 switches checked and in force, and PRVN.INI holding the 48-byte record."""
 
 import os
-import struct
 
 from parvane_desktop import (RECORD_FIELDS, SCREEN, Session, expect, expect_equal, has_state, read_profile, run,
-                             step, text_of, wait_for_text, wait_until)
+                             step, stored_record, text_of, wait_for_text, wait_until)
 
 MOVED_TO = (130, 90)
 RESIZED_TO = (700, 430)
@@ -72,11 +71,9 @@ def test():
             expect_equal("exit status after closing", 0, parvane.wait_exit(15))
             path = os.path.join(folder, "PRVN.INI")
             expect(os.path.exists(path), "files in the working folder", "PRVN.INI", sorted(os.listdir(folder)))
-            profile = read_profile(path)
-            value = profile.get("PRVN", {}).get("WINPOS")
-            expect(value is not None, "PRVN/WINPOS in PRVN.INI", "a value", f"applications and keys {profile}")
-            expect_equal("size of the PRVN/WINPOS value", 48, len(value))
-            record = dict(zip(RECORD_FIELDS, struct.unpack("<12i", value)))
+            record = stored_record(folder)
+            expect(record is not None, "PRVN/WINPOS in PRVN.INI", "a 48-byte value",
+                   f"applications and keys {read_profile(path)}")
             print(f"record: {record}")
             switches = {k: record[k] for k in RECORD_FIELDS[4:]}
             expect_equal("switches in the record", {

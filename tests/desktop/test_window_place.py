@@ -7,22 +7,13 @@ window big enough to reach, and a place far off the screen comes back with the
 title bar on the screen."""
 
 import os
-import struct
 
-from parvane_desktop import (RECORD_FIELDS, SCREEN, TITLE, Session, expect, expect_equal, run, step, stored_record,
-                             wait_until)
+from parvane_desktop import (SCREEN, TITLE, Session, expect, expect_equal, run, step, stored_record, wait_until,
+                             write_record)
 
 WIDTH, HEIGHT = SCREEN
 # x, y from the screen's top-left corner, width, height of the window's inside.
 DEFAULT_PLACE = (200, HEIGHT - 150 - (HEIGHT - HEIGHT // 3), WIDTH - WIDTH // 4, HEIGHT - HEIGHT // 3)
-
-
-def write_record(folder, x, y, cx, cy):
-    values = dict.fromkeys(RECORD_FIELDS, 0)
-    values.update(x=x, y=y, cx=cx, cy=cy, fAddSpacesAtEnd=1)
-    record = struct.pack("<12i", *(values[f] for f in RECORD_FIELDS))
-    with open(os.path.join(folder, "PRVN.INI"), "w") as f:
-        f.write(f"[PRVN]\nWINPOS=hex:{record.hex().upper()}\n")
 
 
 def settled_geometry(session, window):
@@ -103,7 +94,7 @@ def test():
         for what, stored in cases:
             with step(f"a stored record with {what}: the window shows, within reach"):
                 folder = session.new_folder(what.replace(" ", "-"))
-                write_record(folder, *stored)
+                write_record(folder, **dict(zip(("x", "y", "cx", "cy"), stored)))
                 parvane, window = start(session, "parvane-" + what.replace(" ", "-"), folder)
                 _, _, width, height = settled_geometry(session, window)
                 expect(width >= 100 and height >= 50, "the window's size", "big enough to see and reach",
