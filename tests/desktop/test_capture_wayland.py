@@ -150,10 +150,11 @@ def body(session):
         time.sleep(0.3)
         expect_equal("the text control after the owner exited (nothing new)", expected, text_of(text))
 
-    with step("an owner of a secret that exits takes it with it"):
+    with step("a text marked secret is a clipboard without text, and goes with its owner"):
         secret = start_test_source(session, "secret", "<password>")
-        expected += "<password>"
-        wait_for_text(text, expected, "the text control after a password manager's copy")
+        time.sleep(0.5)
+        expect_equal("the text control after a password manager's copy (append mode: nothing added)", expected,
+                     text_of(text))
         secret.stop()
         wait_until(lambda: session.wl_paste()[0] not in (0, None), 5, "wl-paste finding no text once the owner left",
                    show=session.wl_paste)

@@ -138,6 +138,11 @@ std::chrono::milliseconds ClipboardBridge::requestTimeout() const { return timeo
 // On a watcher's thread.
 void ClipboardBridge::reported(Channel& channel, const PolicyReport& report) {
     const std::lock_guard lock(mutex_);
+    if (report.kind == PolicyReport::Kind::TakeOver) {
+        // Ours now, on this clipboard: the other may show it back.
+        mirrors_.published(report.key, MirrorFilter::Clock::now());
+        return;
+    }
     if (report.kind == PolicyReport::Kind::Initial) {
         if (waitingForInitial_) {
             channel.initial = report.text;

@@ -35,6 +35,13 @@ inline constexpr std::chrono::seconds kServeIdleTimeout{5};
 // mirror each other's clipboard), not a copy of its own.
 inline constexpr std::chrono::milliseconds kMirrorWait{2000};
 
+// With the compositor's clipboard watched too, the program's text is
+// published there first; a compositor that mirrors it into XWayland's
+// clipboard (while an X11 window has the focus) does so within this time,
+// else the X11 watcher owns XWayland's clipboard itself. Owning both at once
+// would let each mirror replace the other.
+inline constexpr std::chrono::milliseconds kMirrorPublishWait{200};
+
 // The request windows an X11 watcher keeps for later reads; a burst may need
 // more, those are destroyed.
 inline constexpr std::size_t kIdleReadWindowsKept = 8;

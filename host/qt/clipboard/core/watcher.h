@@ -18,7 +18,7 @@ public:
     public:
         // Once, first: whether the clipboard could be had.
         virtual void opened(bool ok) = 0;
-        // The policy's Initial and Changed reports, in order.
+        // The policy's reports, in order; a TakeOver once the watcher has acted on it.
         virtual void reported(const PolicyReport& report) = 0;
         // One more of the program's publishes is in effect here: reports
         // made from now on come after it.

@@ -265,9 +265,8 @@ void WaylandSelectionWatcher::actOnReports(Sink& sink) {
     for (const clipboard::PolicyReport& report : policy_.takeReports()) {
         if (report.kind == clipboard::PolicyReport::Kind::TakeOver) {
             ownSelection(std::make_shared<const std::string>(*report.text));
-        } else {
-            sink.reported(report);
         }
+        sink.reported(report);
     }
 }
 
