@@ -8,7 +8,11 @@
 std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, SystemClipboard::ChangeHandler onChange,
                                                       clipboard::ClipboardBridge::LostHandler onLost) {
     auto bridge = std::make_unique<clipboard::ClipboardBridge>(std::move(onChange), std::move(onLost));
-    if (sides.wayland) bridge->add(std::make_unique<WaylandSelectionWatcher>());
+    if (sides.wayland) {
+        std::function<bool()> mirrored;
+        if (sides.x11) mirrored = [b = bridge.get()] { return b->opened(clipboard::Side::X11); };
+        bridge->add(std::make_unique<WaylandSelectionWatcher>(std::move(mirrored)));
+    }
     if (sides.x11) {
         // Where the compositor's clipboard is watched, XWayland's selections
         // owned by the compositor are its copies; otherwise they are all there is.

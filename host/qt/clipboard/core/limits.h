@@ -35,11 +35,12 @@ inline constexpr std::chrono::seconds kServeIdleTimeout{5};
 // mirror each other's clipboard), not a copy of its own.
 inline constexpr std::chrono::milliseconds kMirrorWait{2000};
 
-// With the compositor's clipboard watched too, the program's text is
-// published there first; a compositor that mirrors it into XWayland's
-// clipboard (while an X11 window has the focus) does so within this time,
-// else the X11 watcher owns XWayland's clipboard itself. Owning both at once
-// would let each mirror replace the other.
+// In a Wayland session the program's text is published to XWayland's
+// clipboard first; a compositor that mirrors it into its own clipboard (it
+// does while an X11 window has the focus) does so within this time, else the
+// Wayland watcher sets it there itself. Setting both at once would let each
+// mirror replace the other, and XWayland's copy of the compositor's
+// clipboard is refused to X11 programs while a native window has the focus.
 inline constexpr std::chrono::milliseconds kMirrorPublishWait{200};
 
 // The request windows an X11 watcher keeps for later reads; a burst may need

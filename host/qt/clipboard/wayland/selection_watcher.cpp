@@ -43,10 +43,11 @@ short ReventsOf(const std::vector<pollfd>& polled, int fd) {
 
 }  // namespace
 
-WaylandSelectionWatcher::WaylandSelectionWatcher()
+WaylandSelectionWatcher::WaylandSelectionWatcher(std::function<bool()> mirroredFromX11)
     : timeout_(clipboard::kRequestTimeout),
       instance_(NewInstanceName()),
-      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      mirroredFromX11_(std::move(mirroredFromX11)) {}
 
 WaylandSelectionWatcher::~WaylandSelectionWatcher() {
     reads_.clear();
@@ -56,6 +57,7 @@ WaylandSelectionWatcher::~WaylandSelectionWatcher() {
         for (const auto& [source, content] : sources_) control_->destroySource(source);
     }
     for (const auto& [callback, serial] : syncs_) wl_callback_destroy(callback);
+    if (publishSync_) wl_callback_destroy(publishSync_);
     control_.reset();
     if (seat_) wl_seat_destroy(seat_);
     if (registry_) wl_registry_destroy(registry_);
@@ -205,6 +207,10 @@ void WaylandSelectionWatcher::watch(Sink& sink) {
             static_cast<void>(read(wakeFd_, &count, sizeof count));
         }
         takeCommands(sink);
+        if (ownAt_ && *ownAt_ <= now) {
+            ownAt_.reset();
+            ownSelection(std::move(deferredContent_));
+        }
         for (OfferRead* read : reads()) read->expire(now);
         for (const auto& write : writes_) write->expire(now);
         std::erase_if(writes_, [](const std::unique_ptr<SourceWrite>& write) { return write->finished(); });
@@ -286,6 +292,7 @@ std::optional<WaylandSelectionWatcher::Clock::time_point> WaylandSelectionWatche
     };
     for (const OfferRead* read : reads()) consider(read->deadline());
     for (const auto& write : writes_) consider(write->deadline());
+    if (ownAt_) consider(*ownAt_);
     return earliest;
 }
 
@@ -302,7 +309,18 @@ void WaylandSelectionWatcher::takeCommands(Sink& sink) {
         // Changes not yet reported happened before this one, which replaces them.
         reads_.clear();
         policy_.published();
-        ownSelection(text ? std::make_shared<const std::string>(std::move(*text)) : nullptr);
+        auto content = text ? std::make_shared<const std::string>(std::move(*text)) : nullptr;
+        if (mirroredFromX11_ && mirroredFromX11_()) {
+            deferredContent_ = std::move(content);
+            ownAt_ = Clock::now() + clipboard::kMirrorPublishWait;
+            if (publishSync_) wl_callback_destroy(publishSync_);
+            static constexpr wl_callback_listener kSynced{&publishSynced};
+            publishSync_ = wl_display_sync(display_);
+            wl_callback_add_listener(publishSync_, &kSynced, this);
+        } else {
+            ownAt_.reset();
+            ownSelection(std::move(content));
+        }
         sink.publishApplied();
     }
 }
@@ -325,6 +343,12 @@ void WaylandSelectionWatcher::ownSelection(std::shared_ptr<const std::string> co
     wl_callback* callback = wl_display_sync(display_);
     wl_callback_add_listener(callback, &kSynced, this);
     syncs_[callback] = lastSerial_;
+}
+
+void WaylandSelectionWatcher::publishSynced(void* data, wl_callback* callback, std::uint32_t) {
+    auto& self = *static_cast<WaylandSelectionWatcher*>(data);
+    if (self.publishSync_ == callback) self.publishSync_ = nullptr;
+    wl_callback_destroy(callback);
 }
 
 void WaylandSelectionWatcher::syncDone(void* data, wl_callback* callback, std::uint32_t) {
@@ -354,6 +378,17 @@ void WaylandSelectionWatcher::selection(DataControlOffer* offer) {
     }
     const bool initial = !initialSeen_;
     initialSeen_ = true;
+    if (publishSync_ && !initial) {
+        // Shown before our publish, which replaces it.
+        if (offer) control_->destroyOffer(offer);
+        return;
+    }
+    if (ownAt_) {
+        // The compositor brought our text from XWayland's clipboard, or a
+        // later copy replaced it: nothing left to set.
+        ownAt_.reset();
+        deferredContent_.reset();
+    }
     const std::optional<std::uint64_t> ours = waylandmime::ownerSerial(instance_, types);
     if (awaitedSerial_ && ours && *ours >= *awaitedSerial_) awaitedSerial_.reset();
     if (awaitedSerial_ && !initial) {

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,7 +32,10 @@ class WaylandSelectionWatcher final : public clipboard::Watcher, private DataCon
 public:
     using Clock = std::chrono::steady_clock;
 
-    WaylandSelectionWatcher();
+    // mirroredFromX11 is asked at each publish: whether XWayland's clipboard
+    // is watched and published to too, so the compositor may bring our text
+    // here itself (see kMirrorPublishWait).
+    explicit WaylandSelectionWatcher(std::function<bool()> mirroredFromX11 = {});
     ~WaylandSelectionWatcher() override;
 
     WaylandSelectionWatcher(const WaylandSelectionWatcher&) = delete;
@@ -73,6 +77,7 @@ private:
                                std::uint32_t version);
     static void registryGlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
     static void syncDone(void* data, wl_callback* callback, std::uint32_t);
+    static void publishSynced(void* data, wl_callback* callback, std::uint32_t);
     bool roundtrip(std::chrono::milliseconds timeout);
     bool open();
     void watch(Sink& sink);
@@ -123,4 +128,12 @@ private:
     std::uint64_t lastSerial_ = 0;
     std::optional<std::uint64_t> awaitedSerial_;
     std::map<wl_callback*, std::uint64_t> syncs_;
+
+    std::function<bool()> mirroredFromX11_;
+    // A publish left to the compositor's mirror: what to set, and when,
+    // should no selection have come by then. Until publishSync_ is done, the
+    // selections shown came before the publish.
+    std::shared_ptr<const std::string> deferredContent_;
+    std::optional<Clock::time_point> ownAt_;
+    wl_callback* publishSync_ = nullptr;
 };

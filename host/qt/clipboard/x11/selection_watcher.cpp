@@ -78,7 +78,6 @@ void X11SelectionWatcher::pump() {
     const auto now = Clock::now();
     reader_->expire(now);
     server_->expire(now);
-    if (ownAt_ && *ownAt_ <= now) own();
     actOnReports();
     connection_->flush();
 }
@@ -87,7 +86,6 @@ std::optional<X11SelectionWatcher::Clock::time_point> X11SelectionWatcher::nextD
     if (!alive()) return std::nullopt;
     std::optional<Clock::time_point> next = reader_->nextDeadline();
     if (const auto serving = server_->nextDeadline(); serving && (!next || *serving < *next)) next = serving;
-    if (ownAt_ && (!next || *ownAt_ < *next)) next = ownAt_;
     return next;
 }
 
@@ -100,23 +98,12 @@ void X11SelectionWatcher::publish(const std::optional<std::string>& utf8Text) {
     server_->setContent(utf8Text ? std::make_shared<const std::string>(*utf8Text) : nullptr);
     policy_.published();
     actOnReports();
-    if (mirrorsCompositor_) {
-        // The compositor's clipboard has it first; its bridge may bring it here.
-        publishSequence_ = xcb_no_operation(connection_->get()).sequence;
-        ownAt_ = Clock::now() + clipboard::kMirrorPublishWait;
-    } else {
-        own();
-    }
-    connection_->flush();
-}
-
-void X11SelectionWatcher::own() {
-    ownAt_.reset();
     // Owning an emptied clipboard too (offering no text) tells other watchers
     // of the change and keeps anyone from restoring an older text.
     const xcb_void_cookie_t cookie =
         xcb_set_selection_owner(connection_->get(), window_, connection_->atoms().clipboard, XCB_CURRENT_TIME);
     publishSequence_ = cookie.sequence;
+    connection_->flush();
 }
 
 // New owners are asked at once, ahead of the events that came before: an
@@ -196,8 +183,6 @@ void X11SelectionWatcher::selectionOwnerEvent(const xcb_xfixes_selection_notify_
         if (sequenceBefore(sequence, *publishSequence_)) return;
         publishSequence_.reset();
     }
-    // Someone took the selection after the publish: not ours to take any more.
-    if (!ours) ownAt_.reset();
 
     switch (event.subtype) {
     case XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER:

@@ -60,7 +60,6 @@ private:
     void fetchFinished(std::uint64_t fetchId, X11SelectionReader::Result result);
     void actOnReports();
     void takeOver(const std::string& text, xcb_timestamp_t time);
-    void own();
 
     Reported reported_;
     std::unique_ptr<X11Connection> connection_;
@@ -77,7 +76,5 @@ private:
     std::optional<std::uint32_t> ignoreBefore_;
     // Events older than the program's last publish are replaced by it.
     std::optional<std::uint32_t> publishSequence_;
-    // When to own the selection for the last publish, unless the
-    // compositor's bridge (or anyone) takes it first.
-    std::optional<Clock::time_point> ownAt_;
+
 };
