@@ -329,6 +329,37 @@ COPIES = 50
 RATE = 50.0
 
 
+def copies_arrive_once(session, text, number, name, copy, rate=RATE, all_of_them=True):
+    """COPIES texts set by copy(label) at rate per second reach the text
+    control (append mode, no separator) each once and in order; with
+    all_of_them false some may be missing, but none twice or out of order.
+    Returns how many arrived."""
+    with step(f"{name}: {COPIES} at {rate:g} per second, {'each once' if all_of_them else 'none twice'} and in order"):
+        before = text_of(text)
+        labels = [f"<{number}-{n:03d}>" for n in range(COPIES)]
+        started = time.monotonic()
+        for n, label in enumerate(labels):
+            delay = started + n / rate - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+            copy(label)
+        print(f"set {COPIES} texts at {COPIES / (time.monotonic() - started):.1f} per second")
+        wait_until(lambda: labels[-1] in text_of(text), 10, "the last copy arriving", labels[-1],
+                   show=lambda: text_of(text)[-200:])
+        time.sleep(0.5)
+        content = text_of(text)
+        expect(content.startswith(before), "the text before these copies", "kept", repr(content[-300:]))
+        seen = [int(m) for m in re.findall(rf"<{number}-(\d{{3}})>", content[len(before):])]
+        problem = order_problems(list(range(COPIES)) if all_of_them else sorted(set(seen)), seen)
+        if problem:
+            session.screenshot(f"case-{number}-failed")
+            fail(f"{name}: {problem}")
+        expect_equal("the text control's new text (nothing else added)", "".join(labels[n] for n in seen),
+                     content[len(before):])
+        print(f"captured {len(seen)} of {COPIES}")
+        return len(seen)
+
+
 def every_copy_once(session, test_name):
     """The capture table on a compositor with data-control: each copy, native
     or by an X11 program, with a native or an XWayland window focused,
@@ -356,32 +387,11 @@ def every_copy_once(session, test_name):
         ("an X11 program's copies, Parvane focused", "x11", copy_x11),
     ]
     for number, (name, focus, copy) in enumerate(cases):
-        with step(f"{name}: {COPIES} at {RATE:g} per second, each once and in order"):
-            if focus == "native":
-                session.focus_native(native, window)
-            else:
-                session.focus_x11(parvane, window)
-            before = text_of(text)
-            labels = [f"<{number}-{n:03d}>" for n in range(COPIES)]
-            started = time.monotonic()
-            for n, label in enumerate(labels):
-                delay = started + n / RATE - time.monotonic()
-                if delay > 0:
-                    time.sleep(delay)
-                copy(label)
-            rate = COPIES / (time.monotonic() - started)
-            print(f"set {COPIES} texts at {rate:.1f} per second")
-            wait_until(lambda: labels[-1] in text_of(text), 10, "the last copy arriving", labels[-1],
-                       show=lambda: text_of(text)[-200:])
-            time.sleep(0.5)
-            content = text_of(text)
-            expect(content.startswith(before), "the text before these copies", "kept", repr(content[-300:]))
-            seen = [int(m) for m in re.findall(rf"<{number}-(\d{{3}})>", content[len(before):])]
-            problem = order_problems(list(range(COPIES)), seen)
-            if problem:
-                session.screenshot(f"case-{number}-failed")
-                fail(f"{name}: {problem}")
-            expect_equal("the text control's new text (nothing else added)", "".join(labels), content[len(before):])
+        if focus == "native":
+            session.focus_native(native, window)
+        else:
+            session.focus_x11(parvane, window)
+        copies_arrive_once(session, text, number, name, copy)
 
     whole = text_of(text)
     with step("Copy PRVN to Clipboard reaches native and X11 programs alike"):
@@ -420,3 +430,101 @@ def every_copy_once(session, test_name):
         record = stored_record(folder)
         expect(record is not None, "PRVN.INI after the end", "written anew", "missing")
         expect_equal("append mode in the saved settings", 1, record["fAppend"])
+
+
+class WestonSession(WaylandSession):
+    """weston nested in an Xvfb (headless it has no seat), with XWayland. It
+    offers no data-control: Parvane watches its XWayland clipboard, into which
+    weston mirrors every native copy."""
+
+    def _start_x_server(self):
+        for program in ("weston", "Xwayland", "wl-copy", "wl-paste"):
+            if shutil.which(program) is None:
+                skip(f"{program} is missing (tools/test installs it: weston xwayland wl-clipboard)")
+        Session._start_x_server(self)
+        self.compositor = Program(self, "weston", [
+            "weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", f"--socket=wayland-{self.marker[:12]}",
+            "--width=1024", "--height=768", "--idle-time=0"])
+        self.programs.append(self.compositor)
+
+        def xwayland_display():
+            if not self.compositor.running():
+                fail(f"weston ended with status {self.compositor.popen.returncode}: {self.compositor.log()[-2000:]}")
+            found = re.search(r"xserver listening on display (:\d+)", self.compositor.log())
+            return found.group(1) if found else None
+
+        display = wait_until(xwayland_display, 15, "weston telling its XWayland display")
+        self.env["WAYLAND_DISPLAY"] = f"wayland-{self.marker[:12]}"
+        self.env["DISPLAY"] = self.display = display
+        # XWayland starts at the first X client.
+        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   15, f"XWayland on {display} answering xdpyinfo")
+
+
+class MutterSession(WaylandSession):
+    """mutter, headless, with XWayland. No data-control: Parvane falls back to
+    XWayland's clipboard. Its headless seat has no keyboard, so native
+    programs cannot copy here (a remote-desktop session would give one)."""
+
+    def _start_x_server(self):
+        for program in ("mutter", "Xwayland"):
+            if shutil.which(program) is None:
+                skip(f"{program} is missing (tools/test installs it: mutter xwayland)")
+        self._start_buses()
+        self.compositor = Program(self, "mutter", [
+            "mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
+            "--wayland-display", f"wayland-{self.marker[:12]}"])
+        self.programs.append(self.compositor)
+
+        def xwayland_display():
+            if not self.compositor.running():
+                fail(f"mutter ended with status {self.compositor.popen.returncode}: {self.compositor.log()[-2000:]}")
+            found = re.search(r"Using public X11 display (:\d+)", self.compositor.log())
+            auth = glob.glob(os.path.join(self.runtime_dir, ".mutter-Xwaylandauth.*"))
+            return (found.group(1), auth[0]) if found and auth else None
+
+        display, auth = wait_until(xwayland_display, 20, "mutter telling its XWayland display")
+        self.env["WAYLAND_DISPLAY"] = f"wayland-{self.marker[:12]}"
+        self.env["DISPLAY"] = self.display = display
+        self.env["XAUTHORITY"] = auth
+        os.environ["XAUTHORITY"] = auth
+        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   15, f"XWayland on {display} answering xdpyinfo")
+
+    def _start_buses(self):
+        if getattr(self, "_buses_started", False):
+            return
+        self._buses_started = True
+        super()._start_buses()
+
+
+def copies_through_xwayland(session, native_copies):
+    """On a compositor without data-control: Parvane on XWayland captures
+    each copy there once and in order (native ones where the compositor has
+    a seat for them) and says nothing about the clipboard."""
+    atspi = session.accessibility()
+    folder = session.new_folder("append")
+    write_append_profile(folder)
+    parvane = session.start_parvane(cwd=folder)
+    session.main_window(parvane)
+    text = atspi.text_control(atspi.application(parvane.pid))
+    number = 0
+    if native_copies:
+        # weston mirrors a native copy into XWayland's clipboard late, at
+        # times only with the next, and serves its current one whichever is
+        # asked for: what it mirrors arrives, once and in order.
+        for rate in (10, RATE):
+            copies_arrive_once(session, text, number, "native copies", session.wl_copy, rate=rate, all_of_them=False)
+            expect(session.compositor.running(), "weston after the native copies", "still running",
+                   f"ended with status {session.compositor.popen.returncode}")
+            number += 1
+    copies_arrive_once(session, text, number, "an X11 program's copies", session.set_clipboard_text)
+    with step("nothing said about the clipboard; still closes cleanly"):
+        session.send_close_request(session.main_window(parvane))
+        expect_equal("exit status", 0, parvane.wait_exit(15))
+        expect("clipboard" not in parvane.log(), "parvane's output", "no word about the clipboard",
+               repr(parvane.log()))
+        expect(session.compositor.running(), "the compositor at the end", "still running",
+               f"ended with status {session.compositor.popen.returncode}")

@@ -113,6 +113,12 @@ void X11SelectionReader::ownerChanged(std::uint32_t eventSequence) {
     }
 }
 
+void X11SelectionReader::ownerTakesAgain(xcb_window_t owner) {
+    for (Fetch& fetch : fetches_) {
+        if (fetch.owner == owner && !fetch.waiting && !fetch.receivingIncr) fetch.reachedLaterOwner = true;
+    }
+}
+
 bool X11SelectionReader::handle(const xcb_selection_notify_event_t& event) {
     const std::optional<std::size_t> index = findByWindow(event.requestor);
     if (!index) return false;

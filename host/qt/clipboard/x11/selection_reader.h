@@ -41,6 +41,11 @@ public:
     // `eventSequence`: requests sent after it reach the new owner.
     void ownerChanged(std::uint32_t eventSequence);
 
+    // The owner window of a fetch in flight took the selection again: what it
+    // answers now may be its later content (a bridge to another clipboard
+    // serves whatever that clipboard holds), so the earlier change's is unknown.
+    void ownerTakesAgain(xcb_window_t owner);
+
     // True when the event belonged to one of our fetches.
     bool handle(const xcb_selection_notify_event_t& event);
     bool handle(const xcb_property_notify_event_t& event);

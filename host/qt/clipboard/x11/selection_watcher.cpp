@@ -60,6 +60,7 @@ void X11SelectionWatcher::newOwner(xcb_window_t owner, xcb_timestamp_t time) {
         return;
     }
     const clipboard::OwnershipPolicy::ChangeId change = policy_.foreignOwner();
+    reader_->ownerTakesAgain(owner);
     // The owner's own timestamp: a careful owner refuses older requests.
     changeOfFetch_[reader_->begin(owner, time)] = change;
 }
