@@ -121,7 +121,7 @@ void ClipboardBridge::publish(const std::optional<std::string>& utf8Text) {
         const std::lock_guard lock(mutex_);
         ++publishesAsked_;
         reports_.clear();
-        mirrors_.published(ContentKey::of(utf8Text), MirrorFilter::Clock::now());
+        if (watchingBoth()) mirrors_.published(ContentKey::of(utf8Text), MirrorFilter::Clock::now());
     }
     for (const auto& channel : channels_) channel->watcher->publish(utf8Text);
 }
@@ -140,7 +140,7 @@ void ClipboardBridge::reported(Channel& channel, const PolicyReport& report) {
     const std::lock_guard lock(mutex_);
     if (report.kind == PolicyReport::Kind::TakeOver) {
         // Ours now, on this clipboard: the other may show it back.
-        mirrors_.published(report.key, MirrorFilter::Clock::now());
+        if (watchingBoth()) mirrors_.published(report.key, MirrorFilter::Clock::now());
         return;
     }
     if (report.kind == PolicyReport::Kind::Initial) {
@@ -152,12 +152,18 @@ void ClipboardBridge::reported(Channel& channel, const PolicyReport& report) {
         // Too late for start(): the layer started without it, so it is a change.
         if (!report.text) return;
     }
-    if (!mirrors_.admit(channel.watcher->side(), report.key, MirrorFilter::Clock::now())) return;
+    if (watchingBoth() && !mirrors_.admit(channel.watcher->side(), report.key, MirrorFilter::Clock::now())) return;
     if (report.cut) {
         std::fprintf(stderr, "parvane: the clipboard's text has %zu bytes; only its first %zu are kept\n",
                      report.bytesSeen, report.text ? report.text->size() : 0);
     }
     queue({report.text, channel.publishesApplied});
+}
+
+bool ClipboardBridge::watchingBoth() const {
+    int open = 0;
+    for (const auto& channel : channels_) open += channel->openedOk ? 1 : 0;
+    return open > 1;
 }
 
 void ClipboardBridge::queue(Report report) {

@@ -54,6 +54,8 @@ private:
     };
 
     void reported(Channel& channel, const PolicyReport& report);
+    // Under the mutex: whether both clipboards are watched, so copies may be mirrored.
+    bool watchingBoth() const;
     void queue(Report report);
     void handOver();
     void lost(Side side);

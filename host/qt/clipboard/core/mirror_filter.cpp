@@ -5,31 +5,30 @@
 namespace clipboard {
 
 bool MirrorFilter::admit(Side side, const ContentKey& key, Clock::time_point now) {
-    forgetBefore(now);
-    const bool x11 = side == Side::X11;
-    for (auto it = recent_.begin(); it != recent_.end(); ++it) {
-        const bool fromOtherSide = x11 ? it->onWayland : it->onX11;
-        bool& mirrored = x11 ? it->mirroredOnX11 : it->mirroredOnWayland;
-        if (!fromOtherSide || mirrored || !(it->key == key)) continue;
-        mirrored = true;
+    std::deque<Seen>& own = side == Side::X11 ? fromX11_ : fromWayland_;
+    std::deque<Seen>& other = side == Side::X11 ? fromWayland_ : fromX11_;
+    forgetBefore(own, now);
+    forgetBefore(other, now);
+    for (auto it = other.begin(); it != other.end(); ++it) {
+        if (it->mirrored || !(it->key == key)) continue;
         // Mirrors come in the order of the copies: earlier ones on the other
         // side that found none here will find none.
-        for (auto earlier = recent_.begin(); earlier != it; ++earlier) {
-            (x11 ? earlier->mirroredOnX11 : earlier->mirroredOnWayland) = true;
-        }
+        for (auto earlier = other.begin(); earlier != std::next(it); ++earlier) earlier->mirrored = true;
         return false;
     }
-    recent_.push_back({x11, !x11, key, now, false, false});
+    own.push_back({key, now, false});
     return true;
 }
 
 void MirrorFilter::published(const ContentKey& key, Clock::time_point now) {
-    forgetBefore(now);
-    recent_.push_back({true, true, key, now, false, false});
+    forgetBefore(fromX11_, now);
+    forgetBefore(fromWayland_, now);
+    fromX11_.push_back({key, now, false});
+    fromWayland_.push_back({key, now, false});
 }
 
-void MirrorFilter::forgetBefore(Clock::time_point now) {
-    while (!recent_.empty() && now - recent_.front().at > kMirrorWait) recent_.pop_front();
+void MirrorFilter::forgetBefore(std::deque<Seen>& seen, Clock::time_point now) {
+    while (!seen.empty() && now - seen.front().at > kMirrorWait) seen.pop_front();
 }
 
 }  // namespace clipboard

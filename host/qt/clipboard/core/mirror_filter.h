@@ -30,19 +30,17 @@ public:
 
 private:
     struct Seen {
-        // Where the change was made; a publish was made on both.
-        bool onX11 = false;
-        bool onWayland = false;
         ContentKey key;
         Clock::time_point at;
         // Already matched with its mirror on the other side.
-        bool mirroredOnX11 = false;
-        bool mirroredOnWayland = false;
+        bool mirrored = false;
     };
 
-    void forgetBefore(Clock::time_point now);
+    void forgetBefore(std::deque<Seen>& seen, Clock::time_point now);
 
-    std::deque<Seen> recent_;
+    // The changes made on each side, a publish on both, oldest first.
+    std::deque<Seen> fromX11_;
+    std::deque<Seen> fromWayland_;
 };
 
 }  // namespace clipboard
