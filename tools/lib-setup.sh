@@ -28,7 +28,8 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # a private print spooler and sound server with the sound theme.
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
                python3 python3-pyatspi python3-xlib openbox pcmanfm qt6-gtk-platformtheme appstream
-               desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard cups pulseaudio pulseaudio-utils sox
+               desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard kwin-wayland weston mutter
+               cups pulseaudio pulseaudio-utils sox
                "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}")
 
 say() { printf '\n== %s\n' "$*"; }
