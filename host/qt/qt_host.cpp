@@ -273,10 +273,7 @@ private:
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         const ClipboardSides sides{WaylandSession(), platform && std::strncmp(platform, "xcb", 3) == 0};
         if (!sides.wayland && !sides.x11) return;
-        clipboard_ = MakeDesktopClipboard(sides, ReportClipboardChange, [](clipboard::Side side) {
-            // The compositor ended: the session is over, as when the X display goes.
-            if (side == clipboard::Side::Wayland) pm::input::EndRequested();
-        });
+        clipboard_ = MakeDesktopClipboard(sides, ReportClipboardChange);
         clipboard_->begin();
     }
 

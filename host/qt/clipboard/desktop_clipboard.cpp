@@ -5,9 +5,8 @@
 
 #include <utility>
 
-std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, SystemClipboard::ChangeHandler onChange,
-                                                      clipboard::ClipboardBridge::LostHandler onLost) {
-    auto bridge = std::make_unique<clipboard::ClipboardBridge>(std::move(onChange), std::move(onLost));
+std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, SystemClipboard::ChangeHandler onChange) {
+    auto bridge = std::make_unique<clipboard::ClipboardBridge>(std::move(onChange));
     if (sides.wayland) {
         std::function<bool()> mirrored;
         if (sides.x11) mirrored = [b = bridge.get()] { return b->opened(clipboard::Side::X11); };

@@ -1,8 +1,7 @@
 #pragma once
 // The clipboards of this session behind one SystemClipboard: X11's alone, or
 // in a Wayland session the compositor's (where it offers data control) and
-// XWayland's together, each copy reported once. The compositor's connection
-// breaking (it ended) is told through onLost.
+// XWayland's together, each copy reported once.
 
 #include "host/qt/clipboard/core/bridge.h"
 
@@ -13,5 +12,4 @@ struct ClipboardSides {
     bool x11 = false;
 };
 
-std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, SystemClipboard::ChangeHandler onChange,
-                                                      clipboard::ClipboardBridge::LostHandler onLost = {});
+std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, SystemClipboard::ChangeHandler onChange);

@@ -28,10 +28,6 @@ struct ClipboardBridge::Channel final : Watcher::Sink {
         const std::lock_guard lock(bridge.mutex_);
         ++publishesApplied;
     }
-    void lost() override {
-        QMetaObject::invokeMethod(&bridge, [bridge = &bridge, side = watcher->side()] { bridge->lost(side); },
-                                  Qt::QueuedConnection);
-    }
 
     ClipboardBridge& bridge;
     std::unique_ptr<Watcher> watcher;
@@ -43,11 +39,8 @@ struct ClipboardBridge::Channel final : Watcher::Sink {
     std::uint64_t publishesApplied = 0;
 };
 
-ClipboardBridge::ClipboardBridge(ChangeHandler onForeignChange, LostHandler onLost, QObject* parent)
-    : SystemClipboard(parent),
-      onForeignChange_(std::move(onForeignChange)),
-      onLost_(std::move(onLost)),
-      timeout_(kRequestTimeout) {}
+ClipboardBridge::ClipboardBridge(ChangeHandler onForeignChange, QObject* parent)
+    : SystemClipboard(parent), onForeignChange_(std::move(onForeignChange)), timeout_(kRequestTimeout) {}
 
 ClipboardBridge::~ClipboardBridge() {
     for (const auto& channel : channels_) channel->watcher->stop();
@@ -195,10 +188,6 @@ void ClipboardBridge::handOver() {
         // What the window made of a large text (copies, the old text) is freed by now.
         if (report.text && report.text->size() > kLargeTransferBytes) malloc_trim(0);
     }
-}
-
-void ClipboardBridge::lost(Side side) {
-    if (onLost_) onLost_(side);
 }
 
 }  // namespace clipboard

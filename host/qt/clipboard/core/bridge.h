@@ -26,11 +26,7 @@ namespace clipboard {
 
 class ClipboardBridge final : public SystemClipboard {
 public:
-    // The connection to a watched clipboard broke (its display or
-    // compositor ended). Called from the Qt event loop.
-    using LostHandler = std::function<void(Side side)>;
-
-    ClipboardBridge(ChangeHandler onForeignChange, LostHandler onLost, QObject* parent = nullptr);
+    explicit ClipboardBridge(ChangeHandler onForeignChange, QObject* parent = nullptr);
     ~ClipboardBridge() override;
 
     // Before begin(). The first watcher added is the one whose text at start wins.
@@ -58,10 +54,8 @@ private:
     bool watchingBoth() const;
     void queue(Report report);
     void handOver();
-    void lost(Side side);
 
     ChangeHandler onForeignChange_;
-    LostHandler onLost_;
     std::vector<std::unique_ptr<Channel>> channels_;
 
     // The window thread's own.

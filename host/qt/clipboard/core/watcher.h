@@ -23,8 +23,6 @@ public:
         // One more of the program's publishes is in effect here: reports
         // made from now on come after it.
         virtual void publishApplied() = 0;
-        // The connection to the display or compositor broke.
-        virtual void lost() = 0;
 
     protected:
         ~Sink() = default;

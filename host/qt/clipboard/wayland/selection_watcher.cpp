@@ -177,11 +177,9 @@ void WaylandSelectionWatcher::watch(Sink& sink) {
         while (!lost_ && wl_display_prepare_read(display_) != 0) {
             if (wl_display_dispatch_pending(display_) < 0) lost_ = true;
         }
-        if (lost_) {
-            // The compositor went away: what watched it ends, and so does the session.
-            sink.lost();
-            return;
-        }
+        // The compositor went away, and XWayland with it: the toolkit's
+        // connection to the X display ends the program.
+        if (lost_) return;
         const bool flushed = wl_display_flush(display_) >= 0;
         if (!flushed && errno != EAGAIN) lost_ = true;
 
@@ -439,10 +437,8 @@ void WaylandSelectionWatcher::primarySelection(DataControlOffer* offer) {
     control_->destroyOffer(offer);
 }
 
-void WaylandSelectionWatcher::finished() {
-    control_->destroyDevice();
-    finished_ = true;
-}
+// The seat went away: nothing more to watch, though we stay connected.
+void WaylandSelectionWatcher::finished() { control_->destroyDevice(); }
 
 void WaylandSelectionWatcher::sourceSend(DataControlSource* source, const char* mimeType, int fd) {
     const auto it = sources_.find(source);

@@ -104,8 +104,6 @@ private:
     std::string managerInterface_;
     std::unique_ptr<DataControl> control_;
     int wakeFd_ = -1;
-    // The device ended (its seat went away): nothing more to watch.
-    bool finished_ = false;
     // The connection to the compositor broke.
     bool lost_ = false;
 

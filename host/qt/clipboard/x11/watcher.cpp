@@ -39,10 +39,8 @@ void X11Watcher::run(Sink& sink, std::chrono::milliseconds requestTimeout) {
             sink.publishApplied();
         }
         selection.pump();
-        if (!selection.alive()) {
-            sink.lost();
-            return;
-        }
+        // The display went away: the toolkit's connection to it ends the program.
+        if (!selection.alive()) return;
 
         int wait = -1;
         if (const auto next = selection.nextDeadline()) {
