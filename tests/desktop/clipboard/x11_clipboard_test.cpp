@@ -217,6 +217,17 @@ TEST_F(X11ClipboardTest, TwoHundredRapidChangesAllArriveInOrder) {
     EXPECT_EQ(reports, expected);
 }
 
+TEST_F(X11ClipboardTest, AnOwnerWindowIsAskedOneThingAtATimeAndEachOfItsCopiesReportedOnce) {
+    // A compositor's bridge: one window takes the selection twice per copy,
+    // answers late, and ends when asked two things at once.
+    auto clipboard = startClipboard();
+    ASSERT_TRUE(session.startBridgeOwner(100ms, {"first", "second", "third"}));
+    ASSERT_TRUE(waitForReports(3, 5000ms));
+    spinFor(500ms);
+    EXPECT_TRUE(session.lastOwnerRunning()) << "the owner was asked again before it answered";
+    EXPECT_EQ(reports, (std::vector<Text>{"first", "second", "third"}));
+}
+
 TEST_F(X11ClipboardTest, ASilentOwnerNeitherFreezesNorHoldsBackLaterChanges) {
     auto clipboard = startClipboard(500ms);
     FreezeMeter meter;
