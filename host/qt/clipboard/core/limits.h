@@ -47,6 +47,9 @@ inline constexpr std::chrono::milliseconds kMirrorPublishWait{200};
 // more, those are destroyed.
 inline constexpr std::size_t kIdleReadWindowsKept = 8;
 
+// A watcher with nothing due still wakes this often (a poll timeout fits an int).
+inline constexpr std::chrono::milliseconds kLongestPollWait{60000};
+
 // What a pipe read takes at once.
 inline constexpr std::size_t kPipeChunkBytes = 64 * 1024;
 

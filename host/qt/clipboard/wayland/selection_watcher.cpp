@@ -31,7 +31,7 @@ std::string NewInstanceName() {
 int PollTimeout(std::optional<std::chrono::steady_clock::time_point> deadline) {
     if (!deadline) return -1;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-    return static_cast<int>(std::clamp<long long>(wait.count(), 0, 60000));
+    return static_cast<int>(std::clamp<long long>(wait.count(), 0, clipboard::kLongestPollWait.count()));
 }
 
 short ReventsOf(const std::vector<pollfd>& polled, int fd) {

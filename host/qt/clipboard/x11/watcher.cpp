@@ -1,5 +1,6 @@
 #include "host/qt/clipboard/x11/watcher.h"
 
+#include "host/qt/clipboard/core/limits.h"
 #include "host/qt/clipboard/x11/selection_watcher.h"
 
 #include <poll.h>
@@ -45,7 +46,7 @@ void X11Watcher::run(Sink& sink, std::chrono::milliseconds requestTimeout) {
         int wait = -1;
         if (const auto next = selection.nextDeadline()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - X11SelectionWatcher::Clock::now());
-            wait = static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000));
+            wait = static_cast<int>(std::clamp<long long>(left.count(), 0, clipboard::kLongestPollWait.count()));
         }
         pollfd descriptors[] = {{selection.fileDescriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         poll(descriptors, 2, wait);
