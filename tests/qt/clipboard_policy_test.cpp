@@ -25,18 +25,23 @@ using Outcome = Content::Outcome;
 // -- the policy's inputs ------------------------------------------------------
 
 struct Event {
-    enum class Kind { Foreign, Known, Ours, Mirrored, Cleared, Left, Published } kind;
+    enum class Kind { Foreign, Known, Ours, Mirrored, Cleared, Left, Published, Together } kind;
     std::string change;  // Foreign, Known: the change's name in the row
     Content content;     // Known
+    std::vector<Event> together;  // Together: events that arrive at once
 };
 
-Event Foreign(std::string change) { return {Event::Kind::Foreign, std::move(change), {}}; }
-Event Known(std::string change, Content content) { return {Event::Kind::Known, std::move(change), std::move(content)}; }
-Event Ours() { return {Event::Kind::Ours, {}, {}}; }
-Event Mirrored() { return {Event::Kind::Mirrored, {}, {}}; }
-Event Cleared() { return {Event::Kind::Cleared, {}, {}}; }
-Event Left() { return {Event::Kind::Left, {}, {}}; }
-Event Published() { return {Event::Kind::Published, {}, {}}; }
+Event Foreign(std::string change) { return {Event::Kind::Foreign, std::move(change), {}, {}}; }
+Event Known(std::string change, Content content) {
+    return {Event::Kind::Known, std::move(change), std::move(content), {}};
+}
+Event Ours() { return {Event::Kind::Ours, {}, {}, {}}; }
+Event Mirrored() { return {Event::Kind::Mirrored, {}, {}, {}}; }
+Event Cleared() { return {Event::Kind::Cleared, {}, {}, {}}; }
+Event Left() { return {Event::Kind::Left, {}, {}, {}}; }
+Event Published() { return {Event::Kind::Published, {}, {}, {}}; }
+// Events an adapter gives before it takes the reports; each other event is taken on its own.
+Event Together(std::vector<Event> events) { return {Event::Kind::Together, {}, {}, std::move(events)}; }
 
 Content Text(std::string text) { return {Outcome::Text, std::move(text), false, 0, false}; }
 Content Secret(std::string text) { return {Outcome::Text, std::move(text), false, 0, true}; }
@@ -75,26 +80,40 @@ struct Case {
     std::vector<Expected> reports;
 };
 
-std::vector<Expected> ReportsOf(const std::vector<Event>& events) {
-    OwnershipPolicy policy;
-    std::map<std::string, OwnershipPolicy::ChangeId> changes;
-    std::vector<Expected> seen;
-    for (const Event& event : events) {
-        switch (event.kind) {
-        case Event::Kind::Foreign: changes[event.change] = policy.foreignOwner(); break;
-        case Event::Kind::Known: policy.contentKnown(changes.at(event.change), event.content); break;
-        case Event::Kind::Ours: policy.ourOwner(); break;
-        case Event::Kind::Mirrored: policy.mirroredOwner(); break;
-        case Event::Kind::Cleared: policy.cleared(); break;
-        case Event::Kind::Left: policy.ownerLeft(); break;
-        case Event::Kind::Published: policy.published(); break;
+class Row {
+public:
+    std::vector<Expected> run(const std::vector<Event>& events) {
+        for (const Event& event : events) {
+            give(event);
+            for (const PolicyReport& report : policy_.takeReports()) {
+                seen_.push_back({report.kind, report.text, report.secret, report.cut});
+            }
         }
-        for (const PolicyReport& report : policy.takeReports()) {
-            seen.push_back({report.kind, report.text, report.secret, report.cut});
+        return seen_;
+    }
+
+private:
+    void give(const Event& event) {
+        switch (event.kind) {
+        case Event::Kind::Foreign: changes_[event.change] = policy_.foreignOwner(); break;
+        case Event::Kind::Known: policy_.contentKnown(changes_.at(event.change), event.content); break;
+        case Event::Kind::Ours: policy_.ourOwner(); break;
+        case Event::Kind::Mirrored: policy_.mirroredOwner(); break;
+        case Event::Kind::Cleared: policy_.cleared(); break;
+        case Event::Kind::Left: policy_.ownerLeft(); break;
+        case Event::Kind::Published: policy_.published(); break;
+        case Event::Kind::Together:
+            for (const Event& inner : event.together) give(inner);
+            break;
         }
     }
-    return seen;
-}
+
+    OwnershipPolicy policy_;
+    std::map<std::string, OwnershipPolicy::ChangeId> changes_;
+    std::vector<Expected> seen_;
+};
+
+std::vector<Expected> ReportsOf(const std::vector<Event>& events) { return Row().run(events); }
 
 TEST(ClipboardPolicy, EveryRuleAsARowOfEventsAndTheReportsExpected) {
     const Case cases[] = {
@@ -119,6 +138,9 @@ TEST(ClipboardPolicy, EveryRuleAsARowOfEventsAndTheReportsExpected) {
          {Initial(kNoText), Changed("kept"), TakeOver("kept")}},
         {"an owner that left just before the next change: nothing to take over",
          {Left(), Foreign("a"), Left(), Foreign("b"), Known("a", Text("x")), Known("b", Text("y"))},
+         {Initial(kNoText), Changed("x"), Changed("y")}},
+        {"an owner that leaves as the next program copies, both at once: nothing to take over",
+         {Left(), Foreign("a"), Known("a", Text("x")), Together({Left(), Foreign("b")}), Known("b", Text("y"))},
          {Initial(kNoText), Changed("x"), Changed("y")}},
         {"an owner whose text was unknown leaves: the clipboard is empty",
          {Left(), Foreign("a"), Known("a", Unanswered()), Left()},

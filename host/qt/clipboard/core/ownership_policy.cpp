@@ -24,7 +24,6 @@ void OwnershipPolicy::contentKnown(ChangeId id, Content content) {
                                  [id](const Change& change) { return change.kind == Kind::Foreign && change.id == id; });
     if (it == pending_.end() || it->content) return;
     it->content = std::move(content);
-    deliver();
 }
 
 void OwnershipPolicy::ourOwner() { queue({Kind::Ours, 0, std::nullopt, 0}); }
@@ -37,21 +36,14 @@ void OwnershipPolicy::ownerLeft(std::uint32_t stamp) { queue({Kind::OwnerLeft, 0
 
 void OwnershipPolicy::published() {
     std::erase_if(pending_, [](const Change& change) { return change.kind != Kind::Ours; });
+}
+
+std::vector<PolicyReport> OwnershipPolicy::takeReports() {
     deliver();
+    return std::exchange(reports_, {});
 }
 
-bool OwnershipPolicy::awaiting(ChangeId id) const {
-    return std::any_of(pending_.begin(), pending_.end(), [id](const Change& change) {
-        return change.kind == Kind::Foreign && change.id == id && !change.content;
-    });
-}
-
-std::vector<PolicyReport> OwnershipPolicy::takeReports() { return std::exchange(reports_, {}); }
-
-void OwnershipPolicy::queue(Change change) {
-    pending_.push_back(std::move(change));
-    deliver();
-}
+void OwnershipPolicy::queue(Change change) { pending_.push_back(std::move(change)); }
 
 void OwnershipPolicy::deliver() {
     while (!pending_.empty()) {

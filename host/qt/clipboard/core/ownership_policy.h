@@ -6,7 +6,9 @@
 //
 // A change is reported when it reaches the front and what its owner holds is
 // known, so a slow or silent owner delays later reports (at most by the
-// request timeout) but never reorders or loses them.
+// request timeout) but never reorders or loses them. The adapters give every
+// event that arrived together before they take the reports: whether a later
+// change has come decides what an owner's leaving means.
 
 #include <cstddef>
 #include <cstdint>
@@ -92,9 +94,7 @@ public:
     // reported happened before and is replaced by it.
     void published();
 
-    // Whether the change still waits for its content.
-    bool awaiting(ChangeId change) const;
-    // The reports made since the last call, in order.
+    // The reports of the changes decided now, in order.
     std::vector<PolicyReport> takeReports();
 
 private:

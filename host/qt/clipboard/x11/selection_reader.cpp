@@ -71,7 +71,6 @@ void X11SelectionReader::startNextOf(xcb_window_t owner) {
     request(*it);
 }
 
-std::size_t X11SelectionReader::inFlight() const { return fetches_.size(); }
 
 void X11SelectionReader::request(Fetch& fetch) {
     const X11Atoms& atoms = connection_.atoms();

@@ -60,8 +60,6 @@ public:
 
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
     std::chrono::milliseconds timeout() const { return timeout_; }
-    // Fetches whose request is out, and those waiting for their owner's earlier fetch.
-    std::size_t inFlight() const;
 
 private:
     struct Fetch {
