@@ -26,14 +26,16 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # on (a GTK 2 and a GTK 3 file manager, GTK 3, GTK 4 and Qt targets), the GTK
 # platform theme (a dark desktop theme, GTK's file dialog), the desktop portal
 # with its GTK file chooser and Qt's portal theme; the desktop's validators for
-# the installed files and the art's renderer; a Wayland compositor with
-# XWayland, a native Wayland window and native clipboard tools; a private print
+# the installed files and the art's renderer; Wayland compositors (sway, KWin,
+# weston, mutter) with XWayland, a native Wayland window and native clipboard
+# tools; a private print
 # spooler with the stock text filters (the text-only line printer) and a sound
 # server with the sound theme.
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
                python3 python3-pyatspi python3-xlib openbox pcmanfm qt6-gtk-platformtheme appstream
                qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk
-               desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard cups cups-filters pulseaudio pulseaudio-utils sox
+               desktop-file-utils librsvg2-bin sway xwayland foot wl-clipboard kwin-wayland weston mutter
+               cups cups-filters pulseaudio pulseaudio-utils sox
                thunar python3-gi gir1.2-gtk-3.0 gir1.2-gtk-4.0 python3-pyqt6
                "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}")
 

@@ -10,7 +10,7 @@
 // --publish FILE puts the file's text on the clipboard first, as the program
 // would (to measure what others read from us).
 
-#include "host/qt/x11/clipboard.h"
+#include "host/qt/clipboard/desktop_clipboard.h"
 
 #include <QCoreApplication>
 
@@ -43,19 +43,19 @@ long long monotonicNanoseconds() {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    X11Clipboard clipboard([](const std::optional<std::string>& text) {
+    const auto clipboard = MakeDesktopClipboard({.wayland = false, .x11 = true}, [](const std::optional<std::string>& text) {
         const long long now = monotonicNanoseconds();
         std::printf("capture %lld %s\n", now, text ? escaped(*text).c_str() : "-");
         std::fflush(stdout);
     });
-    if (!clipboard.start()) {
+    if (!clipboard->start()) {
         std::fprintf(stderr, "clipboard_probe: no X display with XFixes\n");
         return 1;
     }
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--publish") {
             std::ifstream file(argv[i + 1], std::ios::binary);
-            clipboard.publish(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+            clipboard->publish(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
         }
     }
     std::printf("ready\n");

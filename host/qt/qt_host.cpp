@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "host/qt/alarm_sound.h"
+#include "host/qt/clipboard/desktop_clipboard.h"
 #include "host/qt/cups_printer.h"
 #include "host/qt/drag_source.h"
 #include "host/qt/frame_pacer.h"
@@ -41,9 +42,7 @@
 #include "host/qt/session_end.h"
 #include "host/qt/tone.h"
 #include "host/qt/toolkit_warm_up.h"
-#include "host/qt/wayland/clipboard.h"
 #include "host/qt/window_manager.h"
-#include "host/qt/x11/clipboard.h"
 
 namespace {
 
@@ -274,36 +273,21 @@ private:
         for (const QPointer<QWidget>& w : windows) delete w.data();
     }
 
-    // The watcher connects and asks for what is on the clipboard while the
+    // The watchers connect and ask for what is on the clipboard while the
     // application is being built. In a Wayland session that is the
-    // compositor's clipboard-manager protocol where it offers one; otherwise
-    // the X11 clipboard (XWayland's, there), which a compositor may fill only
-    // while an X11 window has the focus.
+    // compositor's clipboard-manager protocol where it offers one, and
+    // XWayland's X11 clipboard beside it: an X11 program's copy stays there
+    // while a native window has the focus. Elsewhere the X11 clipboard.
     void beginClipboard() {
-        if (WaylandSession()) {
-            clipboard_ = std::make_unique<WaylandClipboard>(ReportClipboardChange);
-            if (clipboard_->begin()) return;
-            clipboard_.reset();
-        }
         const char* platform = std::getenv("QT_QPA_PLATFORM");
-        if (platform && std::strncmp(platform, "xcb", 3) == 0) beginX11Clipboard();
-    }
-
-    void beginX11Clipboard() {
-        clipboard_ = std::make_unique<X11Clipboard>(ReportClipboardChange);
+        const ClipboardSides sides{WaylandSession(), platform && std::strncmp(platform, "xcb", 3) == 0};
+        if (!sides.wayland && !sides.x11) return;
+        clipboard_ = MakeDesktopClipboard(sides, ReportClipboardChange);
         clipboard_->begin();
     }
 
     void startClipboard() {
-        // A Wayland clipboard that does not start gives way to XWayland's X11 one.
-        const bool triedX11 = dynamic_cast<X11Clipboard*>(clipboard_.get()) != nullptr;
-        if (!(clipboard_ && clipboard_->start())) {
-            clipboard_.reset();
-            if (!triedX11 && QGuiApplication::platformName() == QLatin1String("xcb")) {
-                beginX11Clipboard();
-                if (!clipboard_->start()) clipboard_.reset();
-            }
-        }
+        if (clipboard_ && !clipboard_->start()) clipboard_.reset();
         // What is on the clipboard already is the layer's starting point, not a change.
         if (clipboard_) {
             pm::input::ClipboardChanged(clipboard_->current());

@@ -11,11 +11,10 @@ import os
 import re
 import shutil
 import signal
-import struct
 import time
 
 from parvane_desktop import expect, expect_equal, fail, run, step, text_of, wait_for_text, wait_until
-from wayland_desktop import WaylandSession, run_as_test_user
+from wayland_desktop import WaylandSession, run_as_test_user, write_append_profile
 
 AT_START = "on the clipboard before Parvane starts\n"
 UNICODE = "ünïcödé ✓ 𝄞\tend"
@@ -25,16 +24,6 @@ RATE = 50.0
 
 def token(n):
     return f"<{n:03d}>"
-
-
-def write_append_profile(folder):
-    """A PRVN.INI with append mode on and the separator off (see pm/profile.cpp for the form)."""
-    fields = {"x": 200, "y": 150, "cx": 768, "cy": 512, "fReadOnly": 0, "fWordWrap": 0, "fAppend": 1,
-              "fAutoPrompt": 0, "fMinimizeOnStartup": 0, "fAddSpacesAtEnd": 1, "fAddSpacesToAppend": 0,
-              "fCheckFileExists": 0}
-    record = struct.pack("<12i", *fields.values())
-    with open(os.path.join(folder, "PRVN.INI"), "w") as f:
-        f.write(f"[PRVN]\nWINPOS=hex:{record.hex().upper()}\n")
 
 
 def order_problems(seen):
@@ -150,10 +139,11 @@ def body(session):
         time.sleep(0.3)
         expect_equal("the text control after the owner exited (nothing new)", expected, text_of(text))
 
-    with step("an owner of a secret that exits takes it with it"):
+    with step("a text marked secret is a clipboard without text, and goes with its owner"):
         secret = start_test_source(session, "secret", "<password>")
-        expected += "<password>"
-        wait_for_text(text, expected, "the text control after a password manager's copy")
+        time.sleep(0.5)
+        expect_equal("the text control after a password manager's copy (append mode: nothing added)", expected,
+                     text_of(text))
         secret.stop()
         wait_until(lambda: session.wl_paste()[0] not in (0, None), 5, "wl-paste finding no text once the owner left",
                    show=session.wl_paste)

@@ -1,9 +1,11 @@
-"""A private Wayland desktop for one test: sway, headless, with XWayland.
+"""A private Wayland desktop for one test: sway or KWin, headless, with XWayland.
 
-Parvane's windows are X11 windows on sway's XWayland, read through AT-SPI as
-in the other desktop tests; native Wayland programs (foot, wl-clipboard) run
-beside it. sway refuses to run as root, so a test started as root first
-becomes an unprivileged test user (created when missing): run_as_test_user().
+Parvane's windows are X11 windows on the compositor's XWayland, read through
+AT-SPI as in the other desktop tests; native Wayland programs (foot,
+wl-clipboard) run beside it. Compositors refuse to run as root, so a test
+started as root first becomes an unprivileged test user (created when
+missing): run_as_test_user(). every_copy_once() is the capture table that
+each compositor with data-control is held to.
 """
 
 import contextlib
@@ -11,12 +13,17 @@ import glob
 import json
 import os
 import pwd
+import re
 import shutil
+import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 
-from parvane_desktop import Program, Session, _alive, artifacts_dir, fail, wait_until
+from parvane_desktop import (Program, Session, _alive, artifacts_dir, expect, expect_equal, fail, step,
+                             stored_record, text_of, wait_for_text, wait_until)
 
 TEST_USER = "parvane-desktop"
 WAYLAND_PROGRAMS = ["sway", "swaymsg", "Xwayland", "foot", "wl-copy", "wl-paste"]
@@ -105,7 +112,7 @@ class WaylandSession(Session):
                     "focus_follows_mouse no\n"
                     "focus_on_window_activation focus\n")
         env = dict(self.env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
-        self.sway = Program(self, "sway", ["sway", "--config", config], env=env)
+        self.sway = self.compositor = Program(self, "sway", ["sway", "--config", config], env=env)
         self.programs.append(self.sway)
 
         def ipc_socket():
@@ -148,6 +155,12 @@ class WaylandSession(Session):
 
     def focused(self):
         return next((w for w in self.windows() if w.get("focused")), None)
+
+    def focus_native(self, native, x11_window):
+        self.focus_wayland_window(native.pid)
+
+    def focus_x11(self, program, x11_window):
+        self.focus_wayland_window(program.pid)
 
     def focus_wayland_window(self, pid):
         self.swaymsg(f"[pid={pid}]", "focus")
@@ -206,3 +219,312 @@ class WaylandSession(Session):
     def wl_paste_types(self):
         answer = self.run_tool(["wl-paste", "--list-types"])
         return answer.stdout.split()
+
+
+class KWinSession(WaylandSession):
+    """KWin on a virtual output with XWayland. The packaged kwin_wayland
+    carries a file capability that containers refuse to an ordinary user, so
+    a plain copy of it runs. A new window takes the focus; a native window
+    gets it back when the X11 window that has it is minimised."""
+
+    KWIN = "/usr/bin/kwin_wayland"
+
+    def _start_x_server(self):
+        if not os.path.exists(self.KWIN):
+            skip(f"{self.KWIN} is missing (tools/test installs it: kwin-wayland)")
+        for program in ("Xwayland", "foot", "wl-copy", "wl-paste"):
+            if shutil.which(program) is None:
+                fail(f"missing program {program} (tools/test installs it)")
+        # KWin wants the session bus from its start.
+        self._start_buses()
+        kwin = os.path.join(self.root_dir, "kwin_wayland")
+        shutil.copyfile(self.KWIN, kwin)
+        os.chmod(kwin, 0o755)
+        names = os.path.join(self.root_dir, "displays")
+        tell = os.path.join(self.root_dir, "tell-displays.sh")
+        with open(tell, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s %s\\n" "$WAYLAND_DISPLAY" "$DISPLAY" > {names}.tmp && mv {names}.tmp {names}\n'
+                    'exec sleep 100000\n')
+        os.chmod(tell, 0o755)
+        env = dict(self.env, KWIN_COMPOSE="Q", QT_QPA_PLATFORM="wayland")
+        self.compositor = Program(self, "kwin", [
+            kwin, "--virtual", "--xwayland", "--socket", f"wayland-{self.marker[:12]}", "--width", "1024",
+            "--height", "768", "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities", "--", tell], env=env)
+        self.programs.append(self.compositor)
+
+        def told():
+            if not self.compositor.running():
+                fail(f"kwin ended with status {self.compositor.popen.returncode}: {self.compositor.log()[-2000:]}")
+            return os.path.exists(names)
+
+        wait_until(told, 20, "kwin starting the program that tells its WAYLAND_DISPLAY and DISPLAY")
+        with open(names) as f:
+            wayland_display, display = f.read().split()
+        self.env["WAYLAND_DISPLAY"] = wayland_display
+        self.env["DISPLAY"] = self.display = display
+        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   15, f"XWayland on {display} answering xdpyinfo")
+
+    def _start_buses(self):
+        if getattr(self, "_buses_started", False):
+            return
+        self._buses_started = True
+        super()._start_buses()
+
+    def active_x11_window(self):
+        answer = self.run_tool(["xprop", "-root", "_NET_ACTIVE_WINDOW"])
+        found = re.search(r"window id # (0x[0-9a-f]+)", answer.stdout)
+        return int(found.group(1), 16) if found else 0
+
+    def start_native_window(self, app_id):
+        """weston-flower, a native Wayland window: foot ends with SIGFPE on kwin's virtual output."""
+        if shutil.which("weston-flower") is None:
+            skip("weston-flower is missing (tools/test installs it: weston)")
+        flower = Program(self, app_id, ["weston-flower"])
+        self.programs.append(flower)
+        time.sleep(0.5)
+        if not flower.running():
+            fail(f"weston-flower ended with status {flower.popen.returncode}: {flower.log()[-2000:]}")
+        return flower
+
+    def focus_native(self, native, x11_window):
+        if self.active_x11_window() == x11_window.id:
+            self.xdotool("windowminimize", str(x11_window.id))
+        wait_until(lambda: self.active_x11_window() == 0, 5, "no X11 window active in kwin (a native one is)")
+
+    def focus_x11(self, program, x11_window):
+        self.xdotool("windowactivate", str(x11_window.id))
+        wait_until(lambda: self.active_x11_window() == x11_window.id, 5, "Parvane's window active in kwin")
+
+
+def write_append_profile(folder):
+    """A PRVN.INI with append mode on and the separator off (see pm/profile.cpp for the form)."""
+    fields = {"x": 200, "y": 150, "cx": 768, "cy": 512, "fReadOnly": 0, "fWordWrap": 0, "fAppend": 1,
+              "fAutoPrompt": 0, "fMinimizeOnStartup": 0, "fAddSpacesAtEnd": 1, "fAddSpacesToAppend": 0,
+              "fCheckFileExists": 0}
+    record = struct.pack("<12i", *fields.values())
+    with open(os.path.join(folder, "PRVN.INI"), "w") as f:
+        f.write(f"[PRVN]\nWINPOS=hex:{record.hex().upper()}\n")
+
+
+def order_problems(expected, seen):
+    """None when seen is expected; else what is missing, repeated or out of order."""
+    if seen == expected:
+        return None
+    missing = [n for n in expected if n not in seen]
+    again = sorted({n for n in seen if seen.count(n) > 1})
+    first_out_of_order = next((i for i in range(1, len(seen)) if seen[i] <= seen[i - 1]), None)
+    parts = [f"{len(seen)} of {len(expected)} captured"]
+    if missing:
+        parts.append(f"missing {len(missing)}: {missing[:20]}")
+    if again:
+        parts.append(f"repeated: {again[:20]}")
+    if first_out_of_order is not None:
+        parts.append(f"out of order at {first_out_of_order}: {seen[max(0, first_out_of_order - 3):first_out_of_order + 3]}")
+    return "; ".join(parts)
+
+
+COPIES = 50
+RATE = 50.0
+
+
+def copies_arrive_once(session, text, number, name, copy, rate=RATE, all_of_them=True):
+    """COPIES texts set by copy(label) at rate per second reach the text
+    control (append mode, no separator) each once and in order; with
+    all_of_them false some may be missing, but none twice or out of order.
+    Returns how many arrived."""
+    with step(f"{name}: {COPIES} at {rate:g} per second, {'each once' if all_of_them else 'none twice'} and in order"):
+        before = text_of(text)
+        labels = [f"<{number}-{n:03d}>" for n in range(COPIES)]
+        started = time.monotonic()
+        for n, label in enumerate(labels):
+            delay = started + n / rate - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+            copy(label)
+        print(f"set {COPIES} texts at {COPIES / (time.monotonic() - started):.1f} per second")
+        wait_until(lambda: labels[-1] in text_of(text), 10, "the last copy arriving", labels[-1],
+                   show=lambda: text_of(text)[-200:])
+        time.sleep(0.5)
+        content = text_of(text)
+        expect(content.startswith(before), "the text before these copies", "kept", repr(content[-300:]))
+        seen = [int(m) for m in re.findall(rf"<{number}-(\d{{3}})>", content[len(before):])]
+        problem = order_problems(list(range(COPIES)) if all_of_them else sorted(set(seen)), seen)
+        if problem:
+            session.screenshot(f"case-{number}-failed")
+            fail(f"{name}: {problem}")
+        expect_equal("the text control's new text (nothing else added)", "".join(labels[n] for n in seen),
+                     content[len(before):])
+        print(f"captured {len(seen)} of {COPIES}")
+        return len(seen)
+
+
+def every_copy_once(session, test_name):
+    """The capture table on a compositor with data-control: each copy, native
+    or by an X11 program, with a native or an XWayland window focused,
+    captured once and in order, 50 at 50 per second; Parvane's own copy and
+    its clearing reach both clipboards; a compositor that ends takes Parvane
+    down cleanly, its settings saved."""
+    atspi = session.accessibility()
+    native = session.start_native_window("native-window")
+    folder = session.new_folder("append")
+    write_append_profile(folder)
+    parvane = session.start_parvane(cwd=folder)
+    window = session.main_window(parvane)
+    text = atspi.text_control(atspi.application(parvane.pid))
+
+    def copy_native(label):
+        session.wl_copy(label)
+
+    def copy_x11(label):
+        session.set_clipboard_text(label)
+
+    cases = [
+        ("native copies, a native window focused", "native", copy_native),
+        ("an X11 program's copies, a native window focused", "native", copy_x11),
+        ("native copies, Parvane (an XWayland window) focused", "x11", copy_native),
+        ("an X11 program's copies, Parvane focused", "x11", copy_x11),
+    ]
+    for number, (name, focus, copy) in enumerate(cases):
+        if focus == "native":
+            session.focus_native(native, window)
+        else:
+            session.focus_x11(parvane, window)
+        copies_arrive_once(session, text, number, name, copy)
+
+    whole = text_of(text)
+    with step("Copy PRVN to Clipboard reaches native and X11 programs alike"):
+        session.focus_x11(parvane, window)
+        session.key("alt+o", "c")
+        wait_until(lambda: session.wl_paste() == (0, whole.encode()), 5, "wl-paste reading Parvane's whole text",
+                   show=lambda: session.wl_paste()[1][-120:])
+        wait_until(lambda: session.read_clipboard() == (0, whole), 5, "xclip -o reading Parvane's whole text",
+                   show=lambda: session.read_clipboard()[1][-120:])
+        session.focus_native(native, window)
+        expect_equal("wl-paste with a native window focused", (0, whole.encode()), session.wl_paste())
+        expect_equal("xclip -o with a native window focused", (0, whole), session.read_clipboard())
+        time.sleep(0.3)
+        expect_equal("the text control (its own copy never reported back)", whole, text_of(text))
+
+    with step("Clear Clipboard & PRVN empties both clipboards"):
+        session.focus_x11(parvane, window)
+        session.key("alt+o", "e")
+        wait_for_text(text, "", "the text control after Clear Clipboard & PRVN")
+        wait_until(lambda: session.wl_paste("text")[0] == 1, 5, "wl-paste finding no text after the clearing",
+                   show=lambda: (session.wl_paste("text"), session.wl_paste_types()))
+        wait_until(lambda: session.read_clipboard()[0] not in (0, None), 5,
+                   "xclip -o finding no text after the clearing", show=session.read_clipboard)
+        session.focus_native(native, window)
+        copy_native("<after clearing>")
+        wait_for_text(text, "<after clearing>", "the text control after the next copy")
+
+    with step("the compositor ends: Parvane ends too, cleanly, its settings saved"):
+        os.remove(os.path.join(folder, "PRVN.INI"))
+        session.compositor.popen.send_signal(signal.SIGTERM)
+        status = parvane.wait_exit(15)
+        expect(status is not None, "Parvane after its compositor ended", "ended within 15 s", "still running")
+        # As when the X display goes: the toolkit may end it with status 1 once it has saved.
+        expect(status >= 0, "how Parvane ended", "an exit status, not a signal",
+               f"signal {-status}; its output: {parvane.log()[-600:]!r}")
+        record = stored_record(folder)
+        expect(record is not None, "PRVN.INI after the end", "written anew", "missing")
+        expect_equal("append mode in the saved settings", 1, record["fAppend"])
+
+
+class WestonSession(WaylandSession):
+    """weston nested in an Xvfb (headless it has no seat), with XWayland. It
+    offers no data-control: Parvane watches its XWayland clipboard, into which
+    weston mirrors every native copy."""
+
+    def _start_x_server(self):
+        for program in ("weston", "Xwayland", "wl-copy", "wl-paste"):
+            if shutil.which(program) is None:
+                skip(f"{program} is missing (tools/test installs it: weston xwayland wl-clipboard)")
+        Session._start_x_server(self)
+        self.compositor = Program(self, "weston", [
+            "weston", "--backend=x11-backend.so", "--use-pixman", "--xwayland", f"--socket=wayland-{self.marker[:12]}",
+            "--width=1024", "--height=768", "--idle-time=0"])
+        self.programs.append(self.compositor)
+
+        def xwayland_display():
+            if not self.compositor.running():
+                fail(f"weston ended with status {self.compositor.popen.returncode}: {self.compositor.log()[-2000:]}")
+            found = re.search(r"xserver listening on display (:\d+)", self.compositor.log())
+            return found.group(1) if found else None
+
+        display = wait_until(xwayland_display, 15, "weston telling its XWayland display")
+        self.env["WAYLAND_DISPLAY"] = f"wayland-{self.marker[:12]}"
+        self.env["DISPLAY"] = self.display = display
+        # XWayland starts at the first X client.
+        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   15, f"XWayland on {display} answering xdpyinfo")
+
+
+class MutterSession(WaylandSession):
+    """mutter, headless, with XWayland. No data-control: Parvane falls back to
+    XWayland's clipboard. Its headless seat has no keyboard, so native
+    programs cannot copy here (a remote-desktop session would give one)."""
+
+    def _start_x_server(self):
+        for program in ("mutter", "Xwayland"):
+            if shutil.which(program) is None:
+                skip(f"{program} is missing (tools/test installs it: mutter xwayland)")
+        self._start_buses()
+        self.compositor = Program(self, "mutter", [
+            "mutter", "--headless", "--wayland", "--virtual-monitor", "1024x768",
+            "--wayland-display", f"wayland-{self.marker[:12]}"])
+        self.programs.append(self.compositor)
+
+        def xwayland_display():
+            if not self.compositor.running():
+                fail(f"mutter ended with status {self.compositor.popen.returncode}: {self.compositor.log()[-2000:]}")
+            found = re.search(r"Using public X11 display (:\d+)", self.compositor.log())
+            auth = glob.glob(os.path.join(self.runtime_dir, ".mutter-Xwaylandauth.*"))
+            return (found.group(1), auth[0]) if found and auth else None
+
+        display, auth = wait_until(xwayland_display, 20, "mutter telling its XWayland display")
+        self.env["WAYLAND_DISPLAY"] = f"wayland-{self.marker[:12]}"
+        self.env["DISPLAY"] = self.display = display
+        self.env["XAUTHORITY"] = auth
+        os.environ["XAUTHORITY"] = auth
+        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL).returncode == 0,
+                   15, f"XWayland on {display} answering xdpyinfo")
+
+    def _start_buses(self):
+        if getattr(self, "_buses_started", False):
+            return
+        self._buses_started = True
+        super()._start_buses()
+
+
+def copies_through_xwayland(session, native_copies):
+    """On a compositor without data-control: Parvane on XWayland captures
+    each copy there once and in order (native ones where the compositor has
+    a seat for them) and says nothing about the clipboard."""
+    atspi = session.accessibility()
+    folder = session.new_folder("append")
+    write_append_profile(folder)
+    parvane = session.start_parvane(cwd=folder)
+    session.main_window(parvane)
+    text = atspi.text_control(atspi.application(parvane.pid))
+    number = 0
+    if native_copies:
+        # weston mirrors a native copy into XWayland's clipboard late, at
+        # times only with the next, and serves its current one whichever is
+        # asked for: what it mirrors arrives, once and in order.
+        for rate in (10, RATE):
+            copies_arrive_once(session, text, number, "native copies", session.wl_copy, rate=rate, all_of_them=False)
+            expect(session.compositor.running(), "weston after the native copies", "still running",
+                   f"ended with status {session.compositor.popen.returncode}")
+            number += 1
+    copies_arrive_once(session, text, number, "an X11 program's copies", session.set_clipboard_text)
+    with step("nothing said about the clipboard; still closes cleanly"):
+        session.send_close_request(session.main_window(parvane))
+        expect_equal("exit status", 0, parvane.wait_exit(15))
+        expect("clipboard" not in parvane.log(), "parvane's output", "no word about the clipboard",
+               repr(parvane.log()))
+        expect(session.compositor.running(), "the compositor at the end", "still running",
+               f"ended with status {session.compositor.popen.returncode}")

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/qt/x11/text.h"
+#include "host/qt/clipboard/core/text.h"
 
 namespace {
 
@@ -18,25 +18,25 @@ void Check(bool holds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using x11text::Encoding;
+    using cliptext::Encoding;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const bool valid = x11text::isValidUtf8(bytes);
+    const bool valid = cliptext::isValidUtf8(bytes);
 
-    const std::optional<std::string> utf8 = x11text::decode(Encoding::Utf8, bytes);
-    Check(utf8 && x11text::isValidUtf8(*utf8) && (!valid || *utf8 == bytes));
+    const std::optional<std::string> utf8 = cliptext::decode(Encoding::Utf8, bytes);
+    Check(utf8 && cliptext::isValidUtf8(*utf8) && (!valid || *utf8 == bytes));
 
-    const std::optional<std::string> latin1 = x11text::decode(Encoding::Latin1, bytes);
-    Check(latin1 && x11text::isValidUtf8(*latin1) && x11text::fitsLatin1(*latin1));
-    Check(x11text::latin1FromUtf8(*latin1) == bytes);
+    const std::optional<std::string> latin1 = cliptext::decode(Encoding::Latin1, bytes);
+    Check(latin1 && cliptext::isValidUtf8(*latin1) && cliptext::fitsLatin1(*latin1));
+    Check(cliptext::latin1FromUtf8(*latin1) == bytes);
 
-    const std::optional<std::string> either = x11text::decode(Encoding::Utf8OrLatin1, bytes);
-    Check(either && x11text::isValidUtf8(*either));
+    const std::optional<std::string> either = cliptext::decode(Encoding::Utf8OrLatin1, bytes);
+    Check(either && cliptext::isValidUtf8(*either));
 
-    const std::optional<std::string> compound = x11text::decode(Encoding::CompoundText, bytes);
+    const std::optional<std::string> compound = cliptext::decode(Encoding::CompoundText, bytes);
     Check(compound.has_value() == (bytes.find('\x1b') == std::string_view::npos));
-    Check(!compound || x11text::isValidUtf8(*compound));
+    Check(!compound || cliptext::isValidUtf8(*compound));
 
-    Check(!x11text::decode(Encoding::NotText, bytes));
-    Check(x11text::latin1FromUtf8(bytes).size() <= bytes.size());
+    Check(!cliptext::decode(Encoding::NotText, bytes));
+    Check(cliptext::latin1FromUtf8(bytes).size() <= bytes.size());
     return 0;
 }

@@ -2,9 +2,10 @@
 // type is read and how, how we know our own offers, and the pipes through
 // which texts come and go (real pipes, time given by the test).
 
-#include "host/qt/wayland/mime_types.h"
-#include "host/qt/wayland/offer_read.h"
-#include "host/qt/wayland/source_write.h"
+#include "host/qt/clipboard/wayland/mime_types.h"
+#include "host/qt/clipboard/wayland/offer_read.h"
+#include "host/qt/clipboard/wayland/source_write.h"
+#include "host/qt/clipboard/core/limits.h"
 
 #include <gtest/gtest.h>
 
@@ -94,11 +95,11 @@ TEST(WaylandMimeTypes, WeServeEveryTypeWeOfferAndNoOther) {
         const std::optional<std::string> served = waylandmime::servedAs(type, text);
         ASSERT_TRUE(served) << type;
         // What we serve reads back as our text where the type can carry it.
-        const std::optional<std::string> back = x11text::decode(waylandmime::encodingOf(type), *served);
+        const std::optional<std::string> back = cliptext::decode(waylandmime::encodingOf(type), *served);
         EXPECT_EQ(type == "STRING" ? std::string("na\xc3\xafve ?") : text, back) << type;
     }
     EXPECT_EQ(std::nullopt, waylandmime::servedAs("image/png", text));
-    EXPECT_EQ(std::nullopt, waylandmime::servedAs(std::string(waylandmime::kSecretHintType), text));
+    EXPECT_EQ(std::nullopt, waylandmime::servedAs(std::string(clipboard::kSecretHintTarget), text));
 }
 
 TEST(WaylandMimeTypes, OurOwnOffersAreKnownByTheirMarker) {
@@ -146,11 +147,11 @@ TEST(WaylandOfferRead, AHugeTextKeepsItsStartUpToTheLimitAndNoHalfCharacter) {
     // Three-byte characters after two bytes: the limit falls inside a character.
     const std::string check = "\xe2\x9c\x93";
     std::string huge = "xx";
-    while (huge.size() <= OfferRead::kWholeTextBytes) huge += check;
+    while (huge.size() <= clipboard::kWholeTextBytes) huge += check;
     Pipe pipe;
     fcntl(pipe.writeEnd, F_SETFL, O_NONBLOCK);
     const Clock::time_point start = Clock::now();
-    OfferRead read(pipe.takeRead(), x11text::Encoding::Utf8, milliseconds(1000), start);
+    OfferRead read(pipe.takeRead(), cliptext::Encoding::Utf8, milliseconds(1000), start);
     std::size_t sent = 0;
     while (sent < huge.size()) {
         const ssize_t put = write(pipe.writeEnd, huge.data() + sent, huge.size() - sent);
@@ -162,15 +163,15 @@ TEST(WaylandOfferRead, AHugeTextKeepsItsStartUpToTheLimitAndNoHalfCharacter) {
     ASSERT_EQ(OfferRead::Outcome::Text, read.outcome());
     EXPECT_TRUE(read.cut());
     EXPECT_EQ(huge.size(), read.bytesSeen());
-    const std::size_t kept = 2 + (OfferRead::kCutTextBytes - 2) / 3 * 3;
-    ASSERT_LT(kept, OfferRead::kCutTextBytes);
+    const std::size_t kept = 2 + (clipboard::kCutTextBytes - 2) / 3 * 3;
+    ASSERT_LT(kept, clipboard::kCutTextBytes);
     EXPECT_EQ(huge.substr(0, kept), read.text());
 }
 
 TEST(WaylandOfferRead, ASilentSourceEndsWithoutTextAfterTheTimeout) {
     Pipe pipe;
     const Clock::time_point start = Clock::now();
-    OfferRead read(pipe.takeRead(), x11text::Encoding::Utf8, milliseconds(500), start);
+    OfferRead read(pipe.takeRead(), cliptext::Encoding::Utf8, milliseconds(500), start);
     WriteAll(pipe.writeEnd, "part");
     read.readAvailable(start + milliseconds(300));
     // Silence is counted from the last data.
@@ -184,9 +185,9 @@ TEST(WaylandOfferRead, ASilentSourceEndsWithoutTextAfterTheTimeout) {
 TEST(WaylandOfferRead, AReplacedSourceGetsLittleMoreTimeEvenWhileItWrites) {
     Pipe pipe;
     const Clock::time_point start = Clock::now();
-    OfferRead read(pipe.takeRead(), x11text::Encoding::Utf8, milliseconds(10000), start);
+    OfferRead read(pipe.takeRead(), cliptext::Encoding::Utf8, milliseconds(10000), start);
     read.replaced(start);
-    const Clock::time_point end = start + OfferRead::kReplacedSourceWait;
+    const Clock::time_point end = start + clipboard::kReplacedOwnerWait;
     for (Clock::time_point now = start; now < end; now += milliseconds(100)) {
         WriteAll(pipe.writeEnd, "more");
         read.readAvailable(now);
@@ -245,9 +246,9 @@ TEST_F(WaylandSourceWrite, EndsWhenTheReaderLeavesOrStopsTaking) {
         SourceWrite write(pipe.takeWrite(), text, start);
         write.writeAvailable(start);
         ASSERT_FALSE(write.finished());
-        write.expire(start + SourceWrite::kIdleTimeout - milliseconds(1));
+        write.expire(start + clipboard::kServeIdleTimeout - milliseconds(1));
         EXPECT_FALSE(write.finished());
-        write.expire(start + SourceWrite::kIdleTimeout);
+        write.expire(start + clipboard::kServeIdleTimeout);
         EXPECT_TRUE(write.finished());
     }
 }

@@ -11,7 +11,13 @@ serve TARGET SECONDS TEXT [HINT]:
                             HINT, a password manager's x-kde-passwordManagerHint
                             target is offered too, with HINT as its value.
 clear:                      make the selection unowned (owner None) and exit.
+bridge SECONDS TEXT...:     as a compositor's bridge to its own clipboard does:
+                            one window takes the selection twice for each TEXT
+                            in turn, half a second apart, serving the current
+                            one as UTF8_STRING, each answer SECONDS late; it
+                            ends (status 3) when asked again before it answered.
 """
+import select
 import sys
 import time
 
@@ -31,6 +37,39 @@ window = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
 window.set_selection_owner(clipboard, X.CurrentTime)
 d.sync()
 print('owned', flush=True)
+if mode == 'bridge':
+    delay, texts = float(sys.argv[2]), sys.argv[3:]
+    utf8, targets = d.intern_atom('UTF8_STRING'), d.intern_atom('TARGETS')
+    index, next_at = 0, time.monotonic() + 0.5
+    window.set_selection_owner(clipboard, X.CurrentTime)
+    d.sync()
+    while True:
+        if not d.pending_events():
+            wait = max(0.0, next_at - time.monotonic()) if index + 1 < len(texts) else None
+            select.select([d.fileno()], [], [], wait)
+            if index + 1 < len(texts) and time.monotonic() >= next_at:
+                index, next_at = index + 1, time.monotonic() + 0.5
+                window.set_selection_owner(clipboard, X.CurrentTime)
+                window.set_selection_owner(clipboard, X.CurrentTime)
+                d.sync()
+            continue
+        e = d.next_event()
+        if e.type != X.SelectionRequest:
+            continue
+        time.sleep(delay)
+        d.pending_events()
+        if any(q.type == X.SelectionRequest for q in d.display.event_queue):
+            sys.exit(3)
+        prop = e.property or e.target
+        if e.target == utf8:
+            e.requestor.change_property(prop, utf8, 8, texts[index].encode())
+        elif e.target == targets:
+            e.requestor.change_property(prop, Xatom.ATOM, 32, [targets, utf8])
+        else:
+            prop = X.NONE
+        e.requestor.send_event(event.SelectionNotify(
+            time=e.time, requestor=e.requestor, selection=e.selection, target=e.target, property=prop))
+        d.flush()
 if mode == 'serve':
     target_name, delay, text = sys.argv[2], float(sys.argv[3]), sys.argv[4]
     target = d.intern_atom(target_name)

@@ -1,7 +1,7 @@
 // The X11 clipboard against a private Xvfb, with xclip and python3-xlib
 // clients as the other programs.
 
-#include "host/qt/x11/clipboard.h"
+#include "host/qt/clipboard/desktop_clipboard.h"
 #include "x_session.h"
 
 #include <QCoreApplication>
@@ -59,8 +59,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(session.ok()) << "Xvfb did not start"; }
 
     // Without a timeout, the clipboard's own.
-    std::unique_ptr<X11Clipboard> startClipboard(std::optional<std::chrono::milliseconds> timeout = 1000ms) {
-        auto clipboard = std::make_unique<X11Clipboard>([this](const Text& text) { reports.push_back(text); });
+    std::unique_ptr<SystemClipboard> startClipboard(std::optional<std::chrono::milliseconds> timeout = 1000ms) {
+        auto clipboard = MakeDesktopClipboard({.wayland = false, .x11 = true},
+                                              [this](const Text& text) { reports.push_back(text); });
         if (timeout) clipboard->setRequestTimeout(*timeout);
         EXPECT_TRUE(clipboard->start());
         return clipboard;
@@ -168,7 +169,7 @@ TEST_F(X11ClipboardTest, AnOwnerThatExitsLeavesItsTextOnTheClipboard) {
     EXPECT_EQ(session.xclipGet(), std::nullopt);
 }
 
-TEST_F(X11ClipboardTest, ATextMarkedSecretGoesWithItsOwner) {
+TEST_F(X11ClipboardTest, ATextMarkedSecretIsAClipboardWithoutText) {
     auto clipboard = startClipboard();
     struct Case {
         const char* name;
@@ -186,16 +187,14 @@ TEST_F(X11ClipboardTest, ATextMarkedSecretGoesWithItsOwner) {
         const std::size_t before = reports.size();
         ASSERT_TRUE(session.startServingOwner("UTF8_STRING", text, 0ms, c.hint));
         ASSERT_TRUE(waitForReports(before + 1));
-        EXPECT_EQ(reports.back(), Text(text)) << "shown while its owner offers it";
+        EXPECT_EQ(reports.back(), c.kept ? Text(text) : std::nullopt) << "while its owner offers it";
 
         ASSERT_TRUE(session.stopLastOwner());
+        spinFor(300ms);
+        EXPECT_EQ(reports.size(), before + 1) << "an exiting owner is no change";
         if (c.kept) {
-            spinFor(300ms);
-            EXPECT_EQ(reports.size(), before + 1) << "an exiting owner is no change";
             EXPECT_EQ(session.xclipGet(), Text(text)) << "we serve it now";
         } else {
-            ASSERT_TRUE(waitForReports(before + 2));
-            EXPECT_EQ(reports.back(), std::nullopt) << "the clipboard is empty now";
             EXPECT_EQ(clipboard->current(), std::nullopt);
             EXPECT_EQ(session.xclipGet(), std::nullopt) << "nobody serves the secret";
         }
@@ -216,6 +215,17 @@ TEST_F(X11ClipboardTest, TwoHundredRapidChangesAllArriveInOrder) {
     waitForReports(expected.size(), 10000ms);
     spinFor(300ms);
     EXPECT_EQ(reports, expected);
+}
+
+TEST_F(X11ClipboardTest, AnOwnerWindowIsAskedOneThingAtATimeAndEachOfItsCopiesReportedOnce) {
+    // A compositor's bridge: one window takes the selection twice per copy,
+    // answers late, and ends when asked two things at once.
+    auto clipboard = startClipboard();
+    ASSERT_TRUE(session.startBridgeOwner(100ms, {"first", "second", "third"}));
+    ASSERT_TRUE(waitForReports(3, 5000ms));
+    spinFor(500ms);
+    EXPECT_TRUE(session.lastOwnerRunning()) << "the owner was asked again before it answered";
+    EXPECT_EQ(reports, (std::vector<Text>{"first", "second", "third"}));
 }
 
 TEST_F(X11ClipboardTest, ASilentOwnerNeitherFreezesNorHoldsBackLaterChanges) {
@@ -325,7 +335,7 @@ TEST_F(X11ClipboardTest, OurOwnTextIsServedToOthersButNeverReportedBack) {
         {"text/plain", ours},
         {"STRING", std::string("ours ? \xe9")},
         {"TEXT", ours},
-        {"TARGETS", std::string("TARGETS\nTIMESTAMP\nUTF8_STRING\ntext/plain;charset=utf-8\ntext/plain\nSTRING\nTEXT\n")},
+        {"TARGETS", std::string("TARGETS\nTIMESTAMP\ntext/plain;charset=utf-8\nUTF8_STRING\ntext/plain\nSTRING\nTEXT\n")},
         {"image/png", std::nullopt},
     };
     for (const Read& read : reads) {

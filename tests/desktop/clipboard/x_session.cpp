@@ -271,6 +271,18 @@ bool XSession::startServingOwner(const std::string& target, const std::string& t
     return startOwner(arguments);
 }
 
+bool XSession::startBridgeOwner(std::chrono::milliseconds delay, const std::vector<std::string>& texts) {
+    std::vector<std::string> arguments = {"bridge", std::to_string(static_cast<double>(delay.count()) / 1000.0)};
+    arguments.insert(arguments.end(), texts.begin(), texts.end());
+    return startOwner(arguments);
+}
+
+bool XSession::lastOwnerRunning() {
+    if (owners_.empty()) return false;
+    int status = 0;
+    return waitpid(owners_.back(), &status, WNOHANG) == 0;
+}
+
 bool XSession::stopLastOwner() {
     if (owners_.empty()) return false;
     stopChild(owners_.back());

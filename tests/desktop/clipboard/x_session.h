@@ -39,6 +39,10 @@ public:
                            std::chrono::milliseconds delay = std::chrono::milliseconds(0),
                            const std::string& passwordManagerHint = "");
     bool clearSelection();
+    // selection_owner.py's bridge: true once it owns the selection.
+    bool startBridgeOwner(std::chrono::milliseconds delay, const std::vector<std::string>& texts);
+    // Whether the owner started last still runs.
+    bool lastOwnerRunning();
     // Ends the python client started last, as if it exited.
     bool stopLastOwner();
 

@@ -1,0 +1,23 @@
+#include "host/qt/clipboard/desktop_clipboard.h"
+
+#include "host/qt/clipboard/wayland/selection_watcher.h"
+#include "host/qt/clipboard/x11/watcher.h"
+
+#include <utility>
+
+std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, SystemClipboard::ChangeHandler onChange) {
+    auto bridge = std::make_unique<clipboard::ClipboardBridge>(std::move(onChange));
+    if (sides.wayland) {
+        std::function<bool()> mirrored;
+        if (sides.x11) mirrored = [b = bridge.get()] { return b->opened(clipboard::Side::X11); };
+        bridge->add(std::make_unique<WaylandSelectionWatcher>(std::move(mirrored)));
+    }
+    if (sides.x11) {
+        // Where the compositor's clipboard is watched, XWayland's selections
+        // owned by the compositor are its copies; otherwise they are all there is.
+        std::function<bool()> mirrors;
+        if (sides.wayland) mirrors = [b = bridge.get()] { return b->opened(clipboard::Side::Wayland); };
+        bridge->add(std::make_unique<X11Watcher>(std::move(mirrors)));
+    }
+    return bridge;
+}
