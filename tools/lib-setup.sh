@@ -28,9 +28,8 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # with its GTK file chooser and Qt's portal theme; the desktop's validators for
 # the installed files and the art's renderer; Wayland compositors (sway, KWin,
 # weston, mutter) with XWayland, a native Wayland window and native clipboard
-# tools; a private print
-# spooler with the stock text filters (the text-only line printer) and a sound
-# server with the sound theme.
+# tools; a private print spooler with the stock text filters (the text-only
+# line printer) and a sound server with the sound theme.
 TEST_PACKAGES=(xvfb xauth x11-utils xclip xsel xdotool imagemagick dbus dbus-x11 libglib2.0-bin at-spi2-core
                python3 python3-pyatspi python3-xlib openbox pcmanfm qt6-gtk-platformtheme appstream
                qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk
