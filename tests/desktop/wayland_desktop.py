@@ -16,14 +16,13 @@ import pwd
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
 from parvane_desktop import (Program, Session, _alive, artifacts_dir, expect, expect_equal, fail, step,
-                             stored_record, text_of, wait_for_text, wait_until)
+                             stored_record, text_of, wait_for_text, wait_until, write_record)
 
 TEST_USER = "parvane-desktop"
 WAYLAND_PROGRAMS = ["sway", "swaymsg", "Xwayland", "foot", "wl-copy", "wl-paste"]
@@ -299,13 +298,8 @@ class KWinSession(WaylandSession):
 
 
 def write_append_profile(folder):
-    """A PRVN.INI with append mode on and the separator off (see pm/profile.cpp for the form)."""
-    fields = {"x": 200, "y": 150, "cx": 768, "cy": 512, "fReadOnly": 0, "fWordWrap": 0, "fAppend": 1,
-              "fAutoPrompt": 0, "fMinimizeOnStartup": 0, "fAddSpacesAtEnd": 1, "fAddSpacesToAppend": 0,
-              "fCheckFileExists": 0}
-    record = struct.pack("<12i", *fields.values())
-    with open(os.path.join(folder, "PRVN.INI"), "w") as f:
-        f.write(f"[PRVN]\nWINPOS=hex:{record.hex().upper()}\n")
+    """A PRVN.INI with append mode on and the separator off."""
+    write_record(folder, fAppend=1)
 
 
 def order_problems(expected, seen):
