@@ -1,7 +1,7 @@
 // The process's main(): the command line, the real desktop host, the
 // program's resources, then the program itself.
 #include "app/entry.h"
-#include "app/message_interface.h"
+#include "app/program_facts.h"
 #include "host/qt/command_line.h"
 #include "host/qt/qt_host.h"
 #include "pm/host.h"
@@ -9,10 +9,10 @@
 #include "res/resources.h"
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = HandleCommandLine(argc, argv, kPrvnInterface)) return *status;
+    if (const std::optional<int> status = HandleCommandLine(argc, argv, kPrvnFacts.interface)) return *status;
     // The command line is read; the toolkit sees none of it.
     int hostArgc = 1;
-    const std::unique_ptr<pm::Host> host = CreateQtHost(hostArgc, argv, kPrvnInterface);
+    const std::unique_ptr<pm::Host> host = CreateQtHost(hostArgc, argv, kPrvnFacts);
     pm::SetHost(host.get());
     pm::BindResources(&kPrvnResources);
     const int status = PrvnMain();

@@ -124,6 +124,15 @@ struct MessageInterface {
     USHORT idTextControl;
 };
 
+// What main() tells the host of the program.
+struct ProgramFacts {
+    MessageInterface interface;
+    // The most text the program takes from the clipboard at once (its text
+    // control's limit): of a clipboard text too long to read whole, the host
+    // keeps no more than this.
+    std::size_t cbClipboardText;
+};
+
 // Binds the program's own module; every load with module handle 0 reads it.
 void BindResources(const ResourceModule* module);
 const ResourceModule* BoundResources();

@@ -43,11 +43,14 @@ long long monotonicNanoseconds() {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const auto clipboard = MakeDesktopClipboard({.wayland = false, .x11 = true}, [](const std::optional<std::string>& text) {
-        const long long now = monotonicNanoseconds();
-        std::printf("capture %lld %s\n", now, text ? escaped(*text).c_str() : "-");
-        std::fflush(stdout);
-    });
+    constexpr std::size_t kViewerTextBytes = 64000;  // the program's text limit
+    const auto clipboard = MakeDesktopClipboard({.wayland = false, .x11 = true}, kViewerTextBytes,
+                                                [](const std::optional<std::string>& text) {
+                                                    const long long now = monotonicNanoseconds();
+                                                    std::printf("capture %lld %s\n", now,
+                                                                text ? escaped(*text).c_str() : "-");
+                                                    std::fflush(stdout);
+                                                });
     if (!clipboard->start()) {
         std::fprintf(stderr, "clipboard_probe: no X display with XFixes\n");
         return 1;

@@ -100,8 +100,7 @@ private:
 
 class QtHost final : public pm::Host {
 public:
-    QtHost(int& argc, char** argv, const pm::MessageInterface& interface)
-        : argc_(argc), argv_(argv), interface_(interface) {}
+    QtHost(int& argc, char** argv, const pm::ProgramFacts& facts) : argc_(argc), argv_(argv), facts_(facts) {}
     ~QtHost() override { stop(); }
 
     bool start() override {
@@ -158,7 +157,7 @@ public:
         // and its loop takes what other programs post.
         if (!busOffered_) {
             busOffered_ = true;
-            bus_ = MessageBus::Start(interface_);
+            bus_ = MessageBus::Start(facts_.interface);
         }
         ++waiting_;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -282,7 +281,7 @@ private:
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         const ClipboardSides sides{WaylandSession(), platform && std::strncmp(platform, "xcb", 3) == 0};
         if (!sides.wayland && !sides.x11) return;
-        clipboard_ = MakeDesktopClipboard(sides, ReportClipboardChange);
+        clipboard_ = MakeDesktopClipboard(sides, facts_.cbClipboardText, ReportClipboardChange);
         clipboard_->begin();
     }
 
@@ -308,7 +307,7 @@ private:
 
     int& argc_;
     char** argv_;
-    const pm::MessageInterface& interface_;
+    const pm::ProgramFacts& facts_;
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<WakeTarget> wakeTarget_;
     std::unique_ptr<FramePacer> framePacer_;
@@ -330,6 +329,6 @@ bool WakeTarget::event(QEvent* event) {
 
 }  // namespace
 
-std::unique_ptr<pm::Host> CreateQtHost(int& argc, char** argv, const pm::MessageInterface& interface) {
-    return std::make_unique<QtHost>(argc, argv, interface);
+std::unique_ptr<pm::Host> CreateQtHost(int& argc, char** argv, const pm::ProgramFacts& facts) {
+    return std::make_unique<QtHost>(argc, argv, facts);
 }

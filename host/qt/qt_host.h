@@ -7,6 +7,5 @@
 #include "pm/host.h"
 #include "pm/resource.h"
 
-// argc and argv must outlive the host (the toolkit keeps them); the host
-// offers the program's message interface to other programs.
-std::unique_ptr<pm::Host> CreateQtHost(int& argc, char** argv, const pm::MessageInterface& interface);
+// argc, argv and facts must outlive the host (the toolkit keeps argc and argv).
+std::unique_ptr<pm::Host> CreateQtHost(int& argc, char** argv, const pm::ProgramFacts& facts);

@@ -163,9 +163,9 @@ TEST(WaylandOfferRead, AHugeTextKeepsItsStartUpToTheLimitAndNoHalfCharacter) {
     ASSERT_EQ(OfferRead::Outcome::Text, read.outcome());
     EXPECT_TRUE(read.cut());
     EXPECT_EQ(huge.size(), read.bytesSeen());
-    const std::size_t kept = 2 + (clipboard::kCutTextBytes - 2) / 3 * 3;
-    ASSERT_LT(kept, clipboard::kCutTextBytes);
-    EXPECT_EQ(huge.substr(0, kept), read.text());
+    const std::size_t kept = 2 + (clipboard::kWholeTextBytes - 2) / 3 * 3;
+    ASSERT_LT(kept, clipboard::kWholeTextBytes);
+    EXPECT_TRUE(huge.substr(0, kept) == read.text()) << read.text().size() << " bytes kept";
 }
 
 TEST(WaylandOfferRead, ASilentSourceEndsWithoutTextAfterTheTimeout) {

@@ -5,8 +5,9 @@
 
 #include <utility>
 
-std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, SystemClipboard::ChangeHandler onChange) {
-    auto bridge = std::make_unique<clipboard::ClipboardBridge>(std::move(onChange));
+std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, std::size_t keptTextBytes,
+                                                      SystemClipboard::ChangeHandler onChange) {
+    auto bridge = std::make_unique<clipboard::ClipboardBridge>(std::move(onChange), keptTextBytes);
     if (sides.wayland) {
         std::function<bool()> mirrored;
         if (sides.x11) mirrored = [b = bridge.get()] { return b->opened(clipboard::Side::X11); };

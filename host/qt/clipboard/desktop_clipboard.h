@@ -5,6 +5,7 @@
 
 #include "host/qt/clipboard/core/bridge.h"
 
+#include <cstddef>
 #include <memory>
 
 struct ClipboardSides {
@@ -12,4 +13,7 @@ struct ClipboardSides {
     bool x11 = false;
 };
 
-std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, SystemClipboard::ChangeHandler onChange);
+// keptTextBytes: of a text too long to read whole, how much of its start to
+// report (the most the program takes).
+std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, std::size_t keptTextBytes,
+                                                      SystemClipboard::ChangeHandler onChange);

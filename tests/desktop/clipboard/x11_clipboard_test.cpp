@@ -54,13 +54,16 @@ private:
 
 }  // namespace
 
+// The most a viewer takes from the clipboard, as the program's text limit.
+constexpr std::size_t kViewerTextBytes = 64000;
+
 class X11ClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(session.ok()) << "Xvfb did not start"; }
 
     // Without a timeout, the clipboard's own.
     std::unique_ptr<SystemClipboard> startClipboard(std::optional<std::chrono::milliseconds> timeout = 1000ms) {
-        auto clipboard = MakeDesktopClipboard({.wayland = false, .x11 = true},
+        auto clipboard = MakeDesktopClipboard({.wayland = false, .x11 = true}, kViewerTextBytes,
                                               [this](const Text& text) { reports.push_back(text); });
         if (timeout) clipboard->setRequestTimeout(*timeout);
         EXPECT_TRUE(clipboard->start());
@@ -273,8 +276,8 @@ TEST_F(X11ClipboardTest, ABusyOwnerThatAnswersAfterSecondsStillGetsItsTextCaptur
 
 TEST_F(X11ClipboardTest, AHugeTextKeepsOnlyWhatTheViewerCanShowCutBetweenCharacters) {
     auto clipboard = startClipboard();
-    // Three-byte characters from the start, so that 64000 falls inside one:
-    // 64000 = 3 * 21333 + 1.
+    // Three-byte characters from the start, so that the viewer's limit falls
+    // inside one: 64000 = 3 * 21333 + 1.
     std::string huge;
     while (huge.size() < 6'000'000) huge += "\xE2\x82\xAC";  // €
     ASSERT_TRUE(session.xclipSet(huge));

@@ -1,6 +1,7 @@
 #include "host/qt/clipboard/core/bridge.h"
 
 #include "host/qt/clipboard/core/limits.h"
+#include "host/qt/clipboard/core/text.h"
 
 #include <QMetaObject>
 
@@ -39,8 +40,11 @@ struct ClipboardBridge::Channel final : Watcher::Sink {
     std::uint64_t publishesApplied = 0;
 };
 
-ClipboardBridge::ClipboardBridge(ChangeHandler onForeignChange, QObject* parent)
-    : SystemClipboard(parent), onForeignChange_(std::move(onForeignChange)), timeout_(kRequestTimeout) {}
+ClipboardBridge::ClipboardBridge(ChangeHandler onForeignChange, std::size_t keptTextBytes, QObject* parent)
+    : SystemClipboard(parent),
+      onForeignChange_(std::move(onForeignChange)),
+      keptTextBytes_(keptTextBytes),
+      timeout_(kRequestTimeout) {}
 
 ClipboardBridge::~ClipboardBridge() {
     for (const auto& channel : channels_) channel->watcher->stop();
@@ -146,9 +150,12 @@ void ClipboardBridge::reported(Channel& channel, const PolicyReport& report) {
         if (!report.text) return;
     }
     if (watchingBoth() && !mirrors_.admit(channel.watcher->side(), report.key, MirrorFilter::Clock::now())) return;
-    if (report.cut) {
+    if (report.cut && report.text) {
+        std::string kept = report.text->substr(0, cliptext::utf8CutPoint(*report.text, keptTextBytes_));
         std::fprintf(stderr, "parvane: the clipboard's text has %zu bytes; only its first %zu are kept\n",
-                     report.bytesSeen, report.text ? report.text->size() : 0);
+                     report.bytesSeen, kept.size());
+        queue({std::move(kept), channel.publishesApplied});
+        return;
     }
     queue({report.text, channel.publishesApplied});
 }

@@ -26,7 +26,9 @@ namespace clipboard {
 
 class ClipboardBridge final : public SystemClipboard {
 public:
-    explicit ClipboardBridge(ChangeHandler onForeignChange, QObject* parent = nullptr);
+    // Of a text cut because it was too long to read whole, the first
+    // keptTextBytes (no character cut in two) are handed on.
+    ClipboardBridge(ChangeHandler onForeignChange, std::size_t keptTextBytes, QObject* parent = nullptr);
     ~ClipboardBridge() override;
 
     // Before begin(). The first watcher added is the one whose text at start wins.
@@ -56,6 +58,7 @@ private:
     void handOver();
 
     ChangeHandler onForeignChange_;
+    const std::size_t keptTextBytes_;
     std::vector<std::unique_ptr<Channel>> channels_;
 
     // The window thread's own.

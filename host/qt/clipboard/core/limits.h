@@ -6,11 +6,11 @@
 
 namespace clipboard {
 
-// A text up to this size is kept whole; of a longer one only the start the
-// viewer's text control can hold is kept (never half a character), and the
-// rest is taken from its owner and dropped as it comes.
+// A text up to this size is kept whole; of a longer one only its start is
+// read (never half a character), and the rest is taken from its owner and
+// dropped as it comes. Of that start the bridge hands on as much as the
+// program takes (its text limit, given to MakeDesktopClipboard).
 inline constexpr std::size_t kWholeTextBytes = 4u << 20;
-inline constexpr std::size_t kCutTextBytes = 64000;
 
 // After a transfer of more than this, memory is given back to the system.
 inline constexpr std::size_t kLargeTransferBytes = 1u << 20;

@@ -57,14 +57,13 @@ std::string servedBytes(const TextTarget& target, const std::string& utf8Text) {
 std::optional<std::string> receivedText(Encoding encoding, std::string bytes, std::size_t bytesSeen, bool& cut) {
     cut = bytesSeen > kWholeTextBytes;
     if (cut) {
-        // Enough for kCutTextBytes of UTF-8 and no character cut in two.
-        bytes.resize(std::min(bytes.size(), kCutTextBytes + 3));
+        bytes.resize(std::min(bytes.size(), kWholeTextBytes));
         if (encoding == Encoding::Utf8 || encoding == Encoding::Utf8OrLatin1) {
             bytes.resize(cliptext::completeUtf8Length(bytes));
         }
     }
     std::optional<std::string> text = cliptext::decode(encoding, bytes);
-    if (text && cut) text->resize(cliptext::utf8CutPoint(*text, kCutTextBytes));
+    if (text && cut) text->resize(cliptext::utf8CutPoint(*text, kWholeTextBytes));
     return text;
 }
 

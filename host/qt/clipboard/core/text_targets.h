@@ -44,7 +44,7 @@ inline constexpr std::string_view kSecretHintValue = "secret";
 // The text an owner gave: its bytes (at most kWholeTextBytes + 1 of them
 // kept) and how many it sent in all. nullopt when they are no text we can
 // read; cut set when the text was longer than kWholeTextBytes and only its
-// start (kCutTextBytes at most, no character cut in two) is kept.
+// start (kWholeTextBytes at most, no character cut in two) is kept.
 std::optional<std::string> receivedText(cliptext::Encoding encoding, std::string bytes, std::size_t bytesSeen,
                                         bool& cut);
 

@@ -1,4 +1,4 @@
-#include "app/message_interface.h"
+#include "app/program_facts.h"
 
 #include "app/prvn.h"
 
@@ -18,4 +18,4 @@ constexpr pm::InterfaceMessage kMessages[] = {
 
 }  // namespace
 
-const pm::MessageInterface kPrvnInterface = {kMessages, IDC_TEXT};
+const pm::ProgramFacts kPrvnFacts = {{kMessages, IDC_TEXT}, TEXT_LIMIT};
