@@ -4,6 +4,9 @@
   - The program (app/ res/ main_window/ capture/ output/) includes its own
     headers, the layer's public headers and the C++ standard library only.
   - The layer (pm/) includes neither a host nor the program, and no Qt.
+  - The clipboard (host/qt/clipboard/) runs on threads of its own, away
+    from every window: it includes no Qt GUI or Widgets header, and of the
+    rest of host/qt/ only the shared text helpers (host/qt/text/utf8.h).
   - Nothing outside host/qt/ (and its tests, tests/qt/) includes a Qt GUI or
     Widgets header; Qt Core alone may serve tests and benchmarks of the X11
     clipboard. The one exception is the plain Qt watcher the clipboard
@@ -27,6 +30,8 @@ PROGRAM_EXCEPTIONS = {"app/main.cpp"}
 # What the layer offers the program: its API and the form of the program's resources.
 LAYER_PUBLIC = {"pm/pm.h", "pm/resource.h"}
 QT_FOLDERS = ("host/qt/", "tests/qt/")
+CLIPBOARD_FOLDER = "host/qt/clipboard"
+CLIPBOARD_MAY_SHARE = {"host/qt/text/utf8.h"}
 # A plain Qt clipboard watcher the benchmarks compare Parvane with; no part of Parvane.
 QT_EXCEPTIONS = {"bench/clipboard/qt_watcher.cpp"}
 SKIPPED_FOLDERS = {".git", "build"}
@@ -109,10 +114,19 @@ def layer_fault(header):
     return None
 
 
+def clipboard_fault(header, gui_names):
+    if is_qt_gui(header, gui_names):
+        return f"the clipboard includes the Qt GUI header {header}; it runs away from every window"
+    if header.startswith("host/qt/") and not in_folders(header, (CLIPBOARD_FOLDER,)) and header not in CLIPBOARD_MAY_SHARE:
+        return f"the clipboard includes {header}, a part of the host outside it"
+    return None
+
+
 def faults(root, gui_names):
     for relative, path in sources(root):
         program = in_folders(relative, PROGRAM_FOLDERS) and relative not in PROGRAM_EXCEPTIONS
         layer = in_folders(relative, ("pm",))
+        clipboard = in_folders(relative, (CLIPBOARD_FOLDER,))
         qt_allowed = in_folders(relative, QT_FOLDERS) or relative in QT_EXCEPTIONS
         for number, _, header in includes(path):
             fault = None
@@ -120,6 +134,8 @@ def faults(root, gui_names):
                 fault = program_fault(header)
             elif layer:
                 fault = layer_fault(header)
+            elif clipboard:
+                fault = clipboard_fault(header, gui_names)
             if fault is None and not qt_allowed and is_qt_gui(header, gui_names):
                 fault = f"{header} is a Qt GUI header, which only host/qt/ may include"
             if fault:
@@ -152,9 +168,11 @@ def self_test():
         "res/ids.h": '#include "pm/resource.h"\n#include <unistd.h>\n',
         "output/print.cpp": '#include <QPrinter>\n',
         "capture/capture.cpp": '#  include "host/sim/sim_host.h"\n',
-        "pm/window.cpp": '#include "pm/window.h"\n#include <fcntl.h>\n#include "host/qt/peer.h"\n',
+        "pm/window.cpp": '#include "pm/window.h"\n#include <fcntl.h>\n#include "host/qt/peers/peer.h"\n',
         "pm/queue.cpp": '#include "app/prvn.h"\n#include <QString>\n',
-        "host/qt/peer.cpp": '#include <QWidget>\n',
+        "host/qt/peers/peer.cpp": '#include <QWidget>\n',
+        "host/qt/clipboard/core/bridge.cpp": '#include <QObject>\n#include "host/qt/text/utf8.h"\n#include <QWidget>\n',
+        "host/qt/clipboard/x11/watcher.cpp": '#include "host/qt/clipboard/core/bridge.h"\n#include "host/qt/peers/peer.h"\n',
         "host/sim/sim_host.cpp": '#include "pm/window.h"\n#include <QtWidgets/QWidget>\n',
         "bench/probe.cpp": '#include <QCoreApplication>\n#include <QGuiApplication>\n',
         "tests/qt/main.cpp": '#include <QApplication>\n',
@@ -162,6 +180,7 @@ def self_test():
     expected = {
         "app/entry.cpp:4", "res/ids.h:2", "output/print.cpp:1", "capture/capture.cpp:1",
         "pm/window.cpp:3", "pm/queue.cpp:1", "pm/queue.cpp:2", "host/sim/sim_host.cpp:2", "bench/probe.cpp:2",
+        "host/qt/clipboard/core/bridge.cpp:3", "host/qt/clipboard/x11/watcher.cpp:2",
     }
     with tempfile.TemporaryDirectory() as root:
         for relative, text in tree.items():

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "host/qt/first_save_folder.h"
-#include "host/qt/message_interface.h"
+#include "host/qt/dialogs/first_save_folder.h"
+#include "host/qt/services/bus_names.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "host/qt/cups_printer.h"
+#include "host/qt/services/cups_printer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/qt/document_text_store.h"
-#include "host/qt/layer_text.h"
+#include "host/qt/text/document_text_store.h"
+#include "host/qt/text/layer_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "edit_peer_fixture.h"
-#include "host/qt/entry_field_peer.h"
+#include "host/qt/peers/entry_field_peer.h"
 
 namespace {
 

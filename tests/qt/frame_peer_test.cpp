@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/qt/frame_peer.h"
-#include "host/qt/mle_peer.h"
+#include "host/qt/peers/frame_peer.h"
+#include "host/qt/peers/mle_peer.h"
 #include "recording_sink.h"
 
 namespace {

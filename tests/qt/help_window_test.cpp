@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "host/qt/help_window.h"
+#include "host/qt/dialogs/help_window.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/qt/menu_peer.h"
-#include "host/qt/mnemonic.h"
+#include "host/qt/peers/menu_peer.h"
+#include "host/qt/peers/mnemonic.h"
 #include "recording_sink.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "edit_peer_fixture.h"
-#include "host/qt/mle_peer.h"
+#include "host/qt/peers/mle_peer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "host/qt/frame_peer.h"
-#include "host/qt/peer_factory.h"
+#include "host/qt/peers/frame_peer.h"
+#include "host/qt/peers/peer_factory.h"
 #include "recording_sink.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "host/qt/alarm_sound.h"
-#include "host/qt/tone.h"
+#include "host/qt/services/alarm_sound.h"
+#include "host/qt/services/tone.h"
 
 namespace {
 

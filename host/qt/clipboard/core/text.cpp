@@ -1,5 +1,5 @@
 #include "host/qt/clipboard/core/text.h"
-#include "host/qt/utf8.h"
+#include "host/qt/text/utf8.h"
 
 namespace cliptext {
 namespace {

@@ -1,0 +1,40 @@
+#include "host/qt/dialogs/first_save_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string g_ownFolder;
+bool g_fileChosen = false;
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+// The documents folder of xdg-user-dirs, else the home folder.
+std::string DocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+    return QFile::encodeName(folder).toStdString();
+}
+
+}  // namespace
+
+void NoteOwnFolder(const std::string& folder) {
+    g_ownFolder = folder;
+}
+
+std::string FileDialogFolder(const std::string& asked) {
+    if (g_ownFolder.empty() || g_fileChosen || !SameFolder(asked, g_ownFolder)) return asked;
+    return DocumentsFolder();
+}
+
+void NoteFileChosen() {
+    g_fileChosen = true;
+}

@@ -1,0 +1,31 @@
+#include "host/qt/peers/readable_marks_style.h"
+
+#include <QColor>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOption>
+
+namespace {
+
+QColor Halfway(const QColor& a, const QColor& b) {
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+}  // namespace
+
+void ReadableMarksStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                       const QWidget* widget) const {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element != PE_IndicatorCheckBox || !option || !painter) return;
+    // A pull-down paints on a tint of Base with Text, a dialog on Window with WindowText.
+    const bool inMenu = qobject_cast<const QMenu*>(widget) != nullptr;
+    const QPalette& palette = option->palette;
+    const QColor ground = inMenu ? palette.color(QPalette::Base) : palette.color(QPalette::Window);
+    const QColor ink = inMenu ? palette.color(QPalette::Text) : palette.color(QPalette::WindowText);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Halfway(ground, ink));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
