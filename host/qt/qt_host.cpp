@@ -213,6 +213,10 @@ public:
     void publishClipboard(const std::optional<std::string>& text) override {
         if (clipboard_) clipboard_->publish(text);
     }
+    // A new viewer is told of what the clipboard holds at once, so the prompt
+    // request start-up skips in Auto Prompt Mode is that of the text already
+    // there, not the user's first copy.
+    bool notifiesViewerOnRegistration() override { return true; }
 
     std::unique_ptr<pm::ModalPart> showMessageBox(const pm::MessageBoxSpec& box,
                                                   std::function<void(ULONG)> answered) override {

@@ -8,8 +8,8 @@ about first."""
 
 import os
 
-from parvane_desktop import (Session, describe, expect, expect_equal, fail, has_state, run, step, text_of,
-                             wait_until)
+from parvane_desktop import (Session, describe, expect, expect_equal, fail, has_state, run, step, stored_record,
+                             text_of, wait_for_text, wait_until)
 
 PROMPT_TITLE = "Auto-Prompt"
 WARNING_TITLE = "File already exists!"
@@ -95,7 +95,8 @@ def test():
         folder = session.new_folder("files")
         target = os.path.join(folder, "collected.txt")
 
-        parvane = session.start_parvane()
+        home = session.new_folder("work")
+        parvane = session.start_parvane(cwd=home)
         main = session.main_window(parvane)
         other = session.start_helper("another-program", "window")
         other_window = wait_until(lambda: session.find_window("Another program"), 10, "the other program's window")
@@ -193,12 +194,28 @@ def test():
                        "the file after both appends", show=lambda: file_bytes(target))
             wait_active(session, other_window, "the other program's window")
 
-        with step("the main window still closes cleanly"):
-            other.stop()
+        with step("the main window still closes cleanly, keeping Auto Prompt Mode"):
             session.send_close_request(main)
             expect_equal("exit status after closing the main window", 0, parvane.wait_exit(15))
             if parvane.log().strip():
                 print(f"parvane's output:\n{parvane.log()}")
+            expect_equal("Auto Prompt Mode in the stored record", 1, stored_record(home)["fAutoPrompt"])
+
+        with step("started again with text on the clipboard, the user's first copy opens the dialog"):
+            session.set_clipboard_text("there before the start")
+            parvane = session.start_parvane(cwd=home, name="parvane-again")
+            main = session.main_window(parvane)
+            user = Prompting(session, parvane, other_window)
+            wait_for_text(user.atspi.text_control(user.app), "there before the start", "the text at start-up")
+            expect(not user.prompts(), "Auto-Prompt dialogs for the text there at start-up", "none",
+                   [hex(w.id) for w in user.prompts()])
+            dialog = user.copy_elsewhere("the first copy after the start")
+            session.screenshot("prompt-at-the-first-copy-after-a-start")
+            session.send_close_request(dialog)
+            wait_until(lambda: not user.prompts(), 10, "the Auto-Prompt dialog gone")
+            other.stop()
+            session.send_close_request(main)
+            expect_equal("exit status after closing the main window", 0, parvane.wait_exit(15))
 
 
 if __name__ == "__main__":

@@ -104,7 +104,6 @@ def test():
         bus = Bus()
 
         with step("the file dialog once, so that what the toolkit keeps after it is there before"):
-            bus.call("AutoPrompt")  # the first request after start-up is skipped, as always
             bus.call("SaveToFile")
             wait_until(lambda: dialogs_of(session, parvane.pid), 10, "the file dialog")
             session.key("Escape")

@@ -160,6 +160,9 @@ TEST_F(Commands, CopyToClipboardPublishesTheWholeTextWithoutARequest)
 TEST_F(Commands, ClearClipboardAndTextKeepsBothModesAndAddsNothing)
 {
     ClipboardBeforeStart("abc");
+    // Told nothing at start-up, so that the copy below raises the prompt
+    // request start-up skips, and no dialog opens.
+    host.notifiesViewer = false;
     // Append, auto-prompt and the separator all on, as a stored record can have them.
     WinPosRecord record{200, 150, 600, 400, 0, 0, 1, 1, 0, 1, 1, 0};
     StoreRecord(record);

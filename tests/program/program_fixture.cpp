@@ -17,6 +17,8 @@ ProgramTest::ProgramTest()
     std::filesystem::current_path(folder);
     ResetProgramState();
     pm::BindResources(&kPrvnResources);
+    // As the real desktop: a new clipboard viewer is told of the clipboard at once.
+    host.notifiesViewer = true;
 }
 
 ProgramTest::~ProgramTest()

@@ -66,7 +66,7 @@ TEST_F(StartUp, RunsItsStepsInOrderAndEndsWithStatusZero)
 
     EXPECT_TRUE(recorder.matchesLines(
         {WM_INITDLG, WM_WINDOWPOSCHANGED, WM_SHOW, MLM_SETTEXTLIMIT, WM_SETWINDOWPARAMS, UM_FOCUSPASTE, MLM_PASTE,
-         WM_CLOSE, WM_SAVEAPPLICATION, WM_DESTROY, kHostAlarm, kHostStop},
+         WM_DRAWCLIPBOARD, WM_CLOSE, WM_SAVEAPPLICATION, WM_DESTROY, kHostAlarm, kHostStop},
         {
             "host:alarm 2",
             "dialog256:WM_INITDLG",
@@ -85,8 +85,14 @@ TEST_F(StartUp, RunsItsStepsInOrderAndEndsWithStatusZero)
             "dialog256:UM_FOCUSPASTE",
             // the first paste empties the text before and after it makes the
             // dialog the viewer, the clipboard holding text; the program's
-            // subclass does so before the paste reaches the recorded procedure
+            // subclass does so before the paste reaches the recorded procedure.
+            // Made the viewer, the dialog is told of the clipboard at once and
+            // captures it (emptied twice, pasted) inside the first paste.
             "mle1000:WM_SETWINDOWPARAMS \"\"",
+            "dialog256:WM_DRAWCLIPBOARD",
+            "mle1000:WM_SETWINDOWPARAMS \"\"",
+            "mle1000:WM_SETWINDOWPARAMS \"\"",
+            "mle1000:MLM_PASTE",
             "mle1000:WM_SETWINDOWPARAMS \"\"",
             "mle1000:MLM_PASTE",
             "dialog256:WM_SHOW 1",
