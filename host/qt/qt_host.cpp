@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "host/qt/alarm_sound.h"
+#include "host/qt/button_keys.h"
 #include "host/qt/cups_printer.h"
 #include "host/qt/drag_source.h"
 #include "host/qt/frame_pacer.h"
@@ -117,6 +118,8 @@ public:
         wakeTarget_ = std::make_unique<WakeTarget>(*this);
         framePacer_ = std::make_unique<FramePacer>();
         app_->installEventFilter(framePacer_.get());
+        buttonKeys_ = std::make_unique<ButtonKeys>();
+        app_->installEventFilter(buttonKeys_.get());
         QObject::connect(app_.get(), &QApplication::focusChanged, app_.get(),
                          [](QWidget*, QWidget* now) { ReportFocus(now); });
         QObject::connect(app_.get(), &QGuiApplication::saveStateRequest, app_.get(),
@@ -135,6 +138,7 @@ public:
         wakeTarget_.reset();
         DeleteRemainingWindows();
         framePacer_.reset();
+        buttonKeys_.reset();
         app_.reset();
         wakePending_ = false;
         menuBarHeight_.reset();
@@ -318,6 +322,7 @@ private:
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<WakeTarget> wakeTarget_;
     std::unique_ptr<FramePacer> framePacer_;
+    std::unique_ptr<ButtonKeys> buttonKeys_;
     std::unique_ptr<SystemClipboard> clipboard_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<MessageBus> bus_;
