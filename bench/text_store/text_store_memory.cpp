@@ -5,8 +5,9 @@
 //
 //     text_store_memory --texts small|kb [--count N] [--stop-above MB]
 //
-// Prints "captures resident_kB cpu_us_per_capture" lines, then "done" or
-// "stopped" (resident memory beyond --stop-above, default 2048 MB).
+// Prints "captures resident_kB cpu_us_per_capture" lines, then "done", or
+// "stopped" once the resident memory is beyond --stop-above (default 2048
+// MB, looked at every 1000 captures).
 #include <QApplication>
 #include <QPlainTextEdit>
 
@@ -84,6 +85,11 @@ int main(int argc, char** argv) {
         if (paints) edit.setUpdatesEnabled(true);
         QApplication::processEvents();
         if (paints) edit.setUpdatesEnabled(false);
+        if (i % 1000 == 0 && i != next && i != count && ResidentKb() > stopAboveMb * 1024) {
+            std::printf("%ld %ld\n", i, ResidentKb());
+            std::puts("stopped");
+            return 0;
+        }
         if (i == next || i == count) {
             const double cpu = CpuSeconds();
             const long resident = ResidentKb();

@@ -11,6 +11,7 @@
 #include <qdrawutil.h>
 
 #include "host/qt/accessible_role.h"
+#include "host/qt/heap_trim.h"
 #include "host/qt/screen_pixels.h"
 
 namespace {
@@ -131,6 +132,10 @@ FramePeer::FramePeer(const pm::PeerSpec& peerSpec, QWidget* parent, QWidget* own
         w->setAutoFillBackground(back.isValid());
     }
     setText(peerSpec.text);
+}
+
+FramePeer::~FramePeer() {
+    if (topLevel_) TrimHeapSoon();
 }
 
 void FramePeer::place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) {

@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include "host/qt/heap_trim.h"
 #include "host/qt/mnemonic.h"
 #include "host/qt/peer.h"
 #include "host/qt/screen_fit.h"
@@ -25,6 +26,7 @@ public:
         dialog_->disconnect();
         dialog_->deleteLater();
         dialog_->hide();
+        TrimHeapSoon();
     }
 
 private:

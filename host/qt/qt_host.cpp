@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QMenuBar>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
@@ -98,6 +99,9 @@ private:
     QtHost& host_;
 };
 
+// What the style keeps of drawn controls; the toolkit's default is 10 MB.
+constexpr int kPixmapCacheKb = 1024;
+
 class QtHost final : public pm::Host {
 public:
     QtHost(int& argc, char** argv) : argc_(argc), argv_(argv) {}
@@ -115,6 +119,11 @@ public:
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
+        // The style caches each button's drawn background under a key of its
+        // palette, and every dialog's buttons get a palette of their own: each
+        // opening of a dialog would add its pixmaps, up to the cache's 10 MB.
+        // The few controls on the screen at once need far less.
+        QPixmapCache::setCacheLimit(kPixmapCacheKb);
         wakeTarget_ = std::make_unique<WakeTarget>(*this);
         framePacer_ = std::make_unique<FramePacer>();
         app_->installEventFilter(framePacer_.get());
