@@ -13,6 +13,7 @@
 #include "host/qt/accessible_role.h"
 #include "host/qt/heap_trim.h"
 #include "host/qt/screen_pixels.h"
+#include "host/qt/shared_look.h"
 
 namespace {
 
@@ -183,9 +184,8 @@ void FramePeer::activate() {
 }
 
 void FramePeer::setIcon(const pm::Image& icon) {
-    QPixmap image;
-    if (widget() && image.loadFromData(icon.png.data(), static_cast<uint>(icon.png.size()), "PNG"))
-        widget()->setWindowIcon(QIcon(image));
+    const QIcon image = SharedIcon(icon.png);
+    if (widget() && !image.isNull()) widget()->setWindowIcon(image);
 }
 
 void FramePeer::nativeGeometryChanged() {

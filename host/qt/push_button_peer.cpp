@@ -1,19 +1,32 @@
 #include "host/qt/push_button_peer.h"
 
-#include <QPixmap>
+#include <QStyleOptionButton>
 
 #include "host/qt/mnemonic.h"
 #include "host/qt/presentation.h"
+#include "host/qt/shared_look.h"
 
 namespace {
 
 // Room left around a picture for the button's own bevel.
 constexpr int kBitmapMargin = 6;
 
+// Drawn with the shared palette of its colours (shared_look.h).
+class PushButtonWidget final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override {
+        QPushButton::initStyleOption(option);
+        option->palette = SharedPalette(option->palette);
+    }
+};
+
 }  // namespace
 
 PushButtonPeer::PushButtonPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
-    : QtPeer(peerSpec.hwnd, new QPushButton(parent), input),
+    : QtPeer(peerSpec.hwnd, new PushButtonWidget(parent), input),
       showsBitmap_((peerSpec.style & BS_BITMAP) && peerSpec.bitmap) {
     QPushButton* b = button();
     b->setDefault((peerSpec.style & BS_DEFAULT) != 0);
@@ -22,9 +35,7 @@ PushButtonPeer::PushButtonPeer(const pm::PeerSpec& peerSpec, QWidget* parent, In
     ApplyPresentation(*b, peerSpec,
                       {.foreground = QPalette::ButtonText, .background = QPalette::Button, .fillsBackground = false});
     if (showsBitmap_) {
-        QPixmap picture;
-        picture.loadFromData(peerSpec.bitmap->png.data(), static_cast<uint>(peerSpec.bitmap->png.size()), "PNG");
-        b->setIcon(QIcon(picture));
+        b->setIcon(SharedIcon(peerSpec.bitmap->png));
         // Read out as what it shows, not as the "#1" that names the picture.
         const std::string& description = peerSpec.bitmap->description;
         b->setAccessibleName(FromUtf8(description.empty() ? peerSpec.text : description));
