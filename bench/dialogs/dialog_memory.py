@@ -30,6 +30,7 @@ ABOUT = "About Parvane"
 FILE_DIALOG = "File Save"
 QUESTION = "Is Your Printer Ready?"
 EXISTS = "File already exists!"
+OVERWRITE = "ATTENTION!"
 PROMPT = "Auto-Prompt"
 
 
@@ -96,19 +97,16 @@ class Driver:
         self.from_main(["Alt_L", "o"], ["s"])
         dialog = self.window(FILE_DIALOG)
         self.focused(dialog)
-        if not getattr(self, "typed", False):
-            self.session.xdotool("type", "--delay", "5", self.existing)
+        # The first time its whole name; then the dialog opens in its folder.
+        name = os.path.basename(self.existing) if getattr(self, "typed", False) else self.existing
+        self.session.xdotool("type", "--delay", "5", name)
         time.sleep(0.05)
         self.keys("Return")
-        box = poll(lambda: next((w for w in self.session.windows_of(self.parvane.pid)
-                                 if self.session.window_title(w) not in (FILE_DIALOG, "Parvane")), None),
-                   "the overwrite question")
-        self.focused(box)
+        self.focused(self.window(OVERWRITE))
         self.keys("Escape")
-        poll(lambda: self.session.find_window(self.session.window_title(box), pid=self.parvane.pid) is None,
-             "the question gone")
+        self.gone(OVERWRITE)
         self.gone(FILE_DIALOG)
-        self.typed = True  # the dialog offers the last name next time
+        self.typed = True
 
     def auto_prompt(self):
         self.count = getattr(self, "count", 0) + 1
@@ -128,6 +126,7 @@ class Driver:
             self.gone(PROMPT)
             self.checked = True
             return
+        self.keys("Alt_L", "f")
         box = self.window(EXISTS)
         self.focused(box)
         self.keys("Escape")
@@ -149,6 +148,7 @@ DIALOGS = {
 def run(session, binary, dialog, cycles):
     session.set_clipboard_text("a text for the dialogs")
     work = session.new_folder(f"run-{time.monotonic_ns()}")
+    os.makedirs(os.path.join(session.home, "Desktop"), exist_ok=True)  # where Auto-Prompt appends
     env = dict(session.env, CUPS_SERVER=os.path.join(session.root_dir, "no-spooler.sock"))
     parvane = session.start_parvane(binary=binary, cwd=work, env=env)
     main = session.main_window(parvane)
@@ -169,11 +169,14 @@ def run(session, binary, dialog, cycles):
             session.set_clipboard_text("check the box")
             box_dialog = driver.window(PROMPT)
             driver.focused(box_dialog)
-            driver.keys("Tab")  # to the check box, after the entry and the two buttons
-            driver.keys("Tab")
-            driver.keys("Tab")
-            driver.keys("space")
-            session.send_close_request(box_dialog)
+            box = atspi.find(app, "ROLE_CHECK_BOX", name="Check to see if file exists", showing=True)
+            session.click_accessible(box, box_dialog)
+            wait_until(lambda: has_state(box, "STATE_CHECKED"), 5, "the existence box checked")
+            # The box is kept with an append: one, past the warning.
+            driver.keys("Alt_L", "f")
+            driver.focused(driver.window(EXISTS))
+            driver.keys("Return")
+            driver.gone(EXISTS)
             driver.gone(PROMPT)
     samples = {}
     for i in range(1, cycles + 1):
@@ -187,11 +190,15 @@ def run(session, binary, dialog, cycles):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("dialogs", nargs="*", choices=list(DIALOGS), default=list(DIALOGS))
+    parser.add_argument("dialogs", nargs="*", metavar="DIALOG", help=f"any of {', '.join(DIALOGS)} (default all)")
     parser.add_argument("--cycles", type=int, default=1000)
     parser.add_argument("--parvane", default=os.path.join(ROOT, "build", "bench", "parvane"))
     parser.add_argument("--also", action="append", default=[], metavar="NAME=BIN")
     args = parser.parse_args()
+    for dialog in args.dialogs:
+        if dialog not in DIALOGS:
+            parser.error(f"no dialog {dialog!r}: choose from {', '.join(DIALOGS)}")
+    args.dialogs = args.dialogs or list(DIALOGS)
     builds = [("parvane", args.parvane)] + [tuple(spec.split("=", 1)) for spec in args.also]
     print(f"| dialog | build | resident after 10 (MB) | after {args.cycles} | growth (MB) | kB per opening | "
           "MB after 10, 100, 300, ... |")
