@@ -1,29 +1,11 @@
 #include "host/qt/check_box_peer.h"
 
-#include <QStyleOptionButton>
-
 #include "host/qt/mnemonic.h"
 #include "host/qt/presentation.h"
 #include "host/qt/shared_look.h"
 
-namespace {
-
-// Drawn with the shared palette of its colours (shared_look.h).
-class CheckBoxWidget final : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    void initStyleOption(QStyleOptionButton* option) const override {
-        QCheckBox::initStyleOption(option);
-        option->palette = SharedPalette(option->palette);
-    }
-};
-
-}  // namespace
-
 CheckBoxPeer::CheckBoxPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
-    : QtPeer(peerSpec.hwnd, new CheckBoxWidget(parent), input) {
+    : QtPeer(peerSpec.hwnd, new SharedLookButton<QCheckBox>(parent), input) {
     QCheckBox* b = box();
     b->setFocusPolicy((peerSpec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     // The style draws a check box's label in WindowText, not in ButtonText.

@@ -1,7 +1,5 @@
 #include "host/qt/push_button_peer.h"
 
-#include <QStyleOptionButton>
-
 #include "host/qt/mnemonic.h"
 #include "host/qt/presentation.h"
 #include "host/qt/shared_look.h"
@@ -11,22 +9,10 @@ namespace {
 // Room left around a picture for the button's own bevel.
 constexpr int kBitmapMargin = 6;
 
-// Drawn with the shared palette of its colours (shared_look.h).
-class PushButtonWidget final : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void initStyleOption(QStyleOptionButton* option) const override {
-        QPushButton::initStyleOption(option);
-        option->palette = SharedPalette(option->palette);
-    }
-};
-
 }  // namespace
 
 PushButtonPeer::PushButtonPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
-    : QtPeer(peerSpec.hwnd, new PushButtonWidget(parent), input),
+    : QtPeer(peerSpec.hwnd, new SharedLookButton<QPushButton>(parent), input),
       showsBitmap_((peerSpec.style & BS_BITMAP) && peerSpec.bitmap) {
     QPushButton* b = button();
     b->setDefault((peerSpec.style & BS_DEFAULT) != 0);

@@ -9,6 +9,7 @@
 
 #include <QIcon>
 #include <QPalette>
+#include <QStyleOptionButton>
 
 #include <cstdint>
 #include <span>
@@ -17,3 +18,16 @@
 QPalette SharedPalette(const QPalette& palette);
 // The icon of these PNG bytes; a null icon for bytes that are no PNG.
 QIcon SharedIcon(std::span<const std::uint8_t> png);
+
+// A push button or a check box drawn with the shared palette of its colours.
+template <class Button>
+class SharedLookButton final : public Button {
+public:
+    using Button::Button;
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override {
+        Button::initStyleOption(option);
+        option->palette = SharedPalette(option->palette);
+    }
+};
