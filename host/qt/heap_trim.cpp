@@ -1,7 +1,6 @@
 #include "host/qt/heap_trim.h"
 
 #include <QCoreApplication>
-#include <QPixmapCache>
 #include <QTimer>
 
 #include <malloc.h>
@@ -13,7 +12,6 @@ void TrimHeapSoon() {
     // A zero timer fires after the deferred deletions already posted.
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         pending = false;
-        QPixmapCache::clear();
         malloc_trim(0);
     });
 }

@@ -1,10 +1,10 @@
-// What a window leaves behind once it has gone, given back: the drawings of
-// its controls in the style's pixmap cache, which no window shows any more,
-// and the heap's free pages, which a dialog frees in pieces scattered between
-// what stays and malloc would keep resident.
+// Gives the heap's free pages back to the system once a window has gone: a
+// dialog frees what it took in pieces scattered between what stays, which
+// malloc would keep resident. (Clearing the toolkit's pixmap cache as well
+// would cost more than it gives: Qt 6.4's cache keeps the key of every entry
+// it drops, so each clearing leaves the keys of everything it held.)
 #pragma once
 
-// Clears the pixmap cache (the windows still open draw theirs again at their
-// next paint) and trims the heap, once the event loop has run the deletions
-// pending now; repeated calls before then do it once.
+// Trims once the event loop has run the deletions pending now; repeated
+// calls before then trim once.
 void TrimHeapSoon();

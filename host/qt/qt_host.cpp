@@ -119,10 +119,10 @@ public:
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setQuitOnLastWindowClosed(false);
-        // The style caches each button's drawn background under a key of its
-        // palette, and every dialog's buttons get a palette of their own: each
-        // opening of a dialog would add its pixmaps, up to the cache's 10 MB.
-        // The few controls on the screen at once need far less.
+        // Windows that come and go fill the style's pixmap cache with drawings
+        // no window shows any more (the file dialog makes its icons anew at
+        // every opening), up to the toolkit's 10 MB; the few controls on the
+        // screen at once need far less.
         QPixmapCache::setCacheLimit(kPixmapCacheKb);
         wakeTarget_ = std::make_unique<WakeTarget>(*this);
         framePacer_ = std::make_unique<FramePacer>();
