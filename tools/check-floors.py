@@ -9,8 +9,9 @@
     rest of host/qt/ only the shared text helpers (host/qt/text/utf8.h).
   - Nothing outside host/qt/ (and its tests, tests/qt/) includes a Qt GUI or
     Widgets header; Qt Core alone may serve tests and benchmarks of the X11
-    clipboard. The one exception is the plain Qt watcher the clipboard
-    benchmark compares Parvane with.
+    clipboard. The exceptions are the plain Qt watcher the clipboard
+    benchmark compares Parvane with and the replace-mode memory benchmark,
+    which drives the Qt host's document store.
 
 Usage: check-floors.py SOURCE_DIR [--gui-headers DIR]...
   DIR is a Qt module's header folder (QtGui, QtWidgets); its file names are
@@ -32,8 +33,9 @@ LAYER_PUBLIC = {"pm/pm.h", "pm/resource.h"}
 QT_FOLDERS = ("host/qt/", "tests/qt/")
 CLIPBOARD_FOLDER = "host/qt/clipboard"
 CLIPBOARD_MAY_SHARE = {"host/qt/text/utf8.h"}
-# A plain Qt clipboard watcher the benchmarks compare Parvane with; no part of Parvane.
-QT_EXCEPTIONS = {"bench/clipboard/qt_watcher.cpp"}
+# A plain Qt clipboard watcher the benchmarks compare Parvane with, and the
+# benchmark that drives the Qt host's document store in-process; no part of Parvane.
+QT_EXCEPTIONS = {"bench/clipboard/qt_watcher.cpp", "bench/text_store/text_store_memory.cpp"}
 SKIPPED_FOLDERS = {".git", "build"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc", ".cxx", ".inl")
 GUI_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport", "QtSvgWidgets")

@@ -32,14 +32,17 @@ bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     const Clock::time_point now = Clock::now();
     const auto last = lastPaint_.find(window);
     if (last == lastPaint_.end() || now - last->second >= frame_) {
+        // A paint a frame ago or longer counts as none: forgetting those keeps
+        // no entry for the windows that have gone (every dialog closed).
+        std::erase_if(lastPaint_, [&](const auto& painted) { return now - painted.second >= frame_; });
         lastPaint_[window] = now;
         deferred_.erase(window);
         return false;
     }
     if (deferred_.insert(window).second) {
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(frame_ - (now - last->second));
-        QTimer::singleShot(wait, this, [this, target = QPointer<QWidget>(window)] {
-            deferred_.erase(target.data());
+        QTimer::singleShot(wait, this, [this, window, target = QPointer<QWidget>(window)] {
+            deferred_.erase(window);
             if (target) QCoreApplication::postEvent(target, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
         });
     }

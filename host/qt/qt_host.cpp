@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QMenuBar>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "host/qt/services/alarm_sound.h"
+#include "host/qt/peers/button_keys.h"
 #include "host/qt/clipboard/desktop_clipboard.h"
 #include "host/qt/services/cups_printer.h"
 #include "host/qt/drag/drag_source.h"
@@ -98,6 +100,9 @@ private:
     QtHost& host_;
 };
 
+// What the style keeps of drawn controls; the toolkit's default is 10 MB.
+constexpr int kPixmapCacheKb = 1024;
+
 class QtHost final : public pm::Host {
 public:
     QtHost(int& argc, char** argv, const pm::ProgramFacts& facts) : argc_(argc), argv_(argv), facts_(facts) {}
@@ -117,9 +122,16 @@ public:
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setStyle(new ReadableMarksStyle);  // the application owns it
         QApplication::setQuitOnLastWindowClosed(false);
+        // Windows that come and go fill the style's pixmap cache with drawings
+        // no window shows any more (the file dialog makes its icons anew at
+        // every opening), up to the toolkit's 10 MB; the few controls on the
+        // screen at once need far less.
+        QPixmapCache::setCacheLimit(kPixmapCacheKb);
         wakeTarget_ = std::make_unique<WakeTarget>(*this);
         framePacer_ = std::make_unique<FramePacer>();
         app_->installEventFilter(framePacer_.get());
+        buttonKeys_ = std::make_unique<ButtonKeys>();
+        app_->installEventFilter(buttonKeys_.get());
         QObject::connect(app_.get(), &QApplication::focusChanged, app_.get(),
                          [](QWidget*, QWidget* now) { ReportFocus(now); });
         QObject::connect(app_.get(), &QGuiApplication::saveStateRequest, app_.get(),
@@ -142,6 +154,7 @@ public:
         DeleteRemainingWindows();
         FinishFileDrags();
         framePacer_.reset();
+        buttonKeys_.reset();
         app_.reset();
         wakePending_ = false;
         menuBarHeight_.reset();
@@ -315,6 +328,7 @@ private:
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<WakeTarget> wakeTarget_;
     std::unique_ptr<FramePacer> framePacer_;
+    std::unique_ptr<ButtonKeys> buttonKeys_;
     std::unique_ptr<SystemClipboard> clipboard_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<MessageBus> bus_;

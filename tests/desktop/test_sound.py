@@ -69,6 +69,8 @@ def test():
         wait_for_text(text, TEXT, "the text control after the capture")
 
         with step("a print that finds no spooler: five tones of the asked pitches and lengths"):
+            # Every playback stream the server opens meanwhile, one line each.
+            streams = subprocess.Popen(["pactl", "subscribe"], env=sound.env, stdout=subprocess.PIPE, text=True)
             with sound.record("failed-print") as recording:
                 session.click_accessible(atspi.menu_bar_item(app, "Options"), main)
                 item = atspi.menu_item(app, "Print")
@@ -82,6 +84,13 @@ def test():
                 wait_until(lambda: session.find_window("Is Your Printer Ready?", pid=parvane.pid) is None
                            and text_of(text) == TEXT, 10, "the window answering after the print")
                 time.sleep(0.1)  # the recording's own latency
+            streams.terminate()
+            opened = [line for line in streams.communicate(timeout=5)[0].splitlines()
+                      if line.startswith("Event 'new' on sink-input")]
+            # One stream for the series: opening one per tone put the server's
+            # round trips between the tones and after the last.
+            expect(len(opened) <= 2, "playback streams for the five tones", "one, or two if the fifth came late",
+                   len(opened))
             heard = recording.bursts()
             print("tone      heard", flush=True)
             for (hertz, ms), burst in zip(TONES, heard):

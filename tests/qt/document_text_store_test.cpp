@@ -1,9 +1,11 @@
 // The edit's text as the layer counts it: UTF-8 bytes with one LF per line
 // break, mapped exactly onto the document's positions.
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -165,6 +167,55 @@ TEST(DocumentTextStoreMemory, TheProgramsEditsAreNotKeptForUndo) {
     for (int i = 0; i < 50; ++i) store.replace(0, store.size(), capture);
     EXPECT_EQ(edit.document()->availableUndoSteps(), 0);
     EXPECT_EQ(store.text(), capture);
+}
+
+// Bytes allocated now, the blocks malloc maps on their own (large strings) included.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What a viewer in replace mode does for every capture: empty the text, then
+// insert the new one. The document must not keep the texts it let go.
+TEST(DocumentTextStoreMemory, ReplacingTheTextForLongKeepsTheHeapFlat) {
+    struct Text {
+        const char* name;
+        std::string text;
+    };
+    std::string lines;
+    for (int i = 0; i < 60; ++i) lines += "line of a few KB of captured text, numbered " + std::to_string(i) + "\n";
+    const Text texts[] = {{"short", "a short capture"}, {"a few KB in lines", lines}};
+    for (const Text& t : texts) {
+        SCOPED_TRACE(t.name);
+        QPlainTextEdit edit;
+        DocumentTextStore store{edit};
+        const auto capture = [&](int i) {
+            store.replace(0, store.size(), "");
+            store.replace(0, 0, t.text + std::to_string(i));
+            // The edit's scroll bar hears of each change through a queued signal.
+            QCoreApplication::sendPostedEvents();
+        };
+        for (int i = 0; i < 200; ++i) capture(i);
+        const std::size_t settled = HeapInUse();
+        const int kCaptures = 3000;
+        for (int i = 0; i < kCaptures; ++i) capture(i);
+        const std::size_t after = HeapInUse();
+        // Keeping each text would add its UTF-16 copy every time: 100 kB for the
+        // short one, 17 MB for the long. A compacted buffer stays below 1 MB.
+        EXPECT_LT(after, settled + 1000 * 1000) << "grew by " << (after - settled) << " bytes";
+        EXPECT_EQ(store.text(), t.text + std::to_string(kCaptures - 1));
+    }
+}
+
+TEST(DocumentTextStore, TheUsersTypingStaysUndoableBetweenCaptures) {
+    QPlainTextEdit edit;
+    DocumentTextStore store{edit};
+    store.replace(0, 0, "captured");
+    edit.moveCursor(QTextCursor::End);
+    edit.insertPlainText(QStringLiteral(" typed"));
+    EXPECT_EQ(store.text(), "captured typed");
+    edit.undo();
+    EXPECT_EQ(store.text(), "captured");
 }
 
 }  // namespace

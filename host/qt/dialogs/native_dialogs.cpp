@@ -16,9 +16,10 @@
 #include <map>
 
 #include "host/qt/dialogs/first_save_folder.h"
+#include "host/qt/dialogs/fit_to_screen.h"
+#include "host/qt/peers/heap_trim.h"
 #include "host/qt/peers/mnemonic.h"
 #include "host/qt/peers/peer.h"
-#include "host/qt/dialogs/fit_to_screen.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ public:
         dialog_->disconnect();
         dialog_->deleteLater();
         dialog_->hide();
+        TrimHeapSoon();
     }
 
 private:

@@ -2,9 +2,10 @@
 
 #include "host/qt/peers/mnemonic.h"
 #include "host/qt/peers/presentation.h"
+#include "host/qt/peers/shared_look.h"
 
 CheckBoxPeer::CheckBoxPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
-    : QtPeer(peerSpec.hwnd, new QCheckBox(parent), input) {
+    : QtPeer(peerSpec.hwnd, new SharedLookButton<QCheckBox>(parent), input) {
     QCheckBox* b = box();
     b->setFocusPolicy((peerSpec.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     // The style draws a check box's label in WindowText, not in ButtonText.

@@ -11,7 +11,9 @@
 #include <qdrawutil.h>
 
 #include "host/qt/peers/accessible_role.h"
+#include "host/qt/peers/heap_trim.h"
 #include "host/qt/peers/pixel_scale.h"
+#include "host/qt/peers/shared_look.h"
 
 namespace {
 
@@ -133,6 +135,10 @@ FramePeer::FramePeer(const pm::PeerSpec& peerSpec, QWidget* parent, QWidget* own
     setText(peerSpec.text);
 }
 
+FramePeer::~FramePeer() {
+    if (topLevel_) TrimHeapSoon();
+}
+
 void FramePeer::place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) {
     QWidget* w = widget();
     if (!w) return;
@@ -178,9 +184,8 @@ void FramePeer::activate() {
 }
 
 void FramePeer::setIcon(const pm::Image& icon) {
-    QPixmap image;
-    if (widget() && image.loadFromData(icon.png.data(), static_cast<uint>(icon.png.size()), "PNG"))
-        widget()->setWindowIcon(QIcon(image));
+    const QIcon image = SharedIcon(icon.png);
+    if (widget() && !image.isNull()) widget()->setWindowIcon(image);
 }
 
 void FramePeer::nativeGeometryChanged() {

@@ -17,6 +17,8 @@ class FramePeer final : public QtPeer {
 public:
     // owner: the window this one stays above (a dialog's owner), or null.
     FramePeer(const pm::PeerSpec& peerSpec, QWidget* parent, QWidget* owner, InputSink& input);
+    // A window that goes (a dialog closed) gives its memory back (heap_trim.h).
+    ~FramePeer() override;
 
     void place(LONG x, LONG y, LONG cx, LONG cy, LONG parentHeight) override;
     void setVisible(bool visible) override;

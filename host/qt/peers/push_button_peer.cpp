@@ -4,6 +4,7 @@
 
 #include "host/qt/peers/mnemonic.h"
 #include "host/qt/peers/presentation.h"
+#include "host/qt/peers/shared_look.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr int kBitmapMargin = 6;
 }  // namespace
 
 PushButtonPeer::PushButtonPeer(const pm::PeerSpec& peerSpec, QWidget* parent, InputSink& input)
-    : QtPeer(peerSpec.hwnd, new QPushButton(parent), input),
+    : QtPeer(peerSpec.hwnd, new SharedLookButton<QPushButton>(parent), input),
       showsBitmap_((peerSpec.style & BS_BITMAP) && peerSpec.bitmap) {
     QPushButton* b = button();
     b->setDefault((peerSpec.style & BS_DEFAULT) != 0);
@@ -22,9 +23,7 @@ PushButtonPeer::PushButtonPeer(const pm::PeerSpec& peerSpec, QWidget* parent, In
     ApplyPresentation(*b, peerSpec,
                       {.foreground = QPalette::ButtonText, .background = QPalette::Button, .fillsBackground = false});
     if (showsBitmap_) {
-        QPixmap picture;
-        picture.loadFromData(peerSpec.bitmap->png.data(), static_cast<uint>(peerSpec.bitmap->png.size()), "PNG");
-        b->setIcon(QIcon(picture));
+        b->setIcon(SharedIcon(peerSpec.bitmap->png));
         // Read out as what it shows, not as the "#1" that names the picture.
         const std::string& description = peerSpec.bitmap->description;
         b->setAccessibleName(FromUtf8(description.empty() ? peerSpec.text : description));

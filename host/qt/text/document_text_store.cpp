@@ -96,13 +96,20 @@ void DocumentTextStore::replace(std::size_t from, std::size_t to, std::string_vi
     const std::size_t endOffset = offsetOf(end);
 
     editing_ = true;
-    QTextCursor cursor(edit_.document());
+    // Undo off for the program's edit: only then does the document count the
+    // characters it removes and compact its text buffer once they are many.
+    // With undo on, that buffer keeps every text ever inserted, and clearing
+    // the stacks afterwards does not shrink it: a viewer replacing its text
+    // for weeks would grow by every capture.
+    QTextDocument* document = edit_.document();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     if (!utf8.empty() || start != end) {
         cursor.insertText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
         // What the document made of it (line breaks, broken bytes), read back from there.
-        QTextCursor inserted(edit_.document());
+        QTextCursor inserted(document);
         inserted.setPosition(start);
         inserted.setPosition(cursor.position(), QTextCursor::KeepAnchor);
         const QString added = inserted.selectedText();
@@ -115,9 +122,8 @@ void DocumentTextStore::replace(std::size_t from, std::size_t to, std::string_vi
     }
     edit_.setTextCursor(cursor);
     knownPosition_ = cursor.position();
-    // A viewer replaces its text for days: the program's edits are not kept
-    // for undo, or every text ever captured would stay in memory.
-    edit_.document()->clearUndoRedoStacks();
+    // The user's own typing is undoable again from here.
+    document->setUndoRedoEnabled(true);
     editing_ = false;
 }
 
