@@ -274,6 +274,17 @@ TEST_F(X11ClipboardTest, ABusyOwnerThatAnswersAfterSecondsStillGetsItsTextCaptur
     EXPECT_LT(meter.longestGapMs(), 250) << "the event loop stalled";
 }
 
+TEST_F(X11ClipboardTest, AHugeTextThereAtTheStartIsCutAsALaterOneIs) {
+    std::string huge;
+    while (huge.size() < 4'300'000) huge += "\xE2\x82\xAC";  // just past the whole-text limit
+    ASSERT_TRUE(session.xclipSet(huge));
+    auto clipboard = startClipboard(std::nullopt);
+    const std::optional<std::string> atStart = clipboard->current();
+    ASSERT_TRUE(atStart.has_value()) << "the text came after the start's wait, as a change";
+    EXPECT_EQ(atStart->size(), 63999u);
+    EXPECT_TRUE(*atStart == huge.substr(0, 63999));
+}
+
 TEST_F(X11ClipboardTest, AHugeTextKeepsOnlyWhatTheViewerCanShowCutBetweenCharacters) {
     auto clipboard = startClipboard();
     // Three-byte characters from the start, so that the viewer's limit falls

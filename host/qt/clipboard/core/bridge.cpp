@@ -140,24 +140,27 @@ void ClipboardBridge::reported(Channel& channel, const PolicyReport& report) {
         if (watchingBoth()) mirrors_.published(report.key, MirrorFilter::Clock::now());
         return;
     }
+    std::optional<std::string> text = keptText(report);
     if (report.kind == PolicyReport::Kind::Initial) {
         if (waitingForInitial_) {
-            channel.initial = report.text;
+            channel.initial = std::move(text);
             settled_.notify_all();
             return;
         }
         // Too late for start(): the layer started without it, so it is a change.
-        if (!report.text) return;
+        if (!text) return;
     }
     if (watchingBoth() && !mirrors_.admit(channel.watcher->side(), report.key, MirrorFilter::Clock::now())) return;
-    if (report.cut && report.text) {
-        std::string kept = report.text->substr(0, cliptext::utf8CutPoint(*report.text, keptTextBytes_));
-        std::fprintf(stderr, "parvane: the clipboard's text has %zu bytes; only its first %zu are kept\n",
-                     report.bytesSeen, kept.size());
-        queue({std::move(kept), channel.publishesApplied});
-        return;
-    }
-    queue({report.text, channel.publishesApplied});
+    queue({std::move(text), channel.publishesApplied});
+}
+
+// Of a text cut because it was too long to read whole, what the program takes.
+std::optional<std::string> ClipboardBridge::keptText(const PolicyReport& report) const {
+    if (!report.cut || !report.text) return report.text;
+    std::string kept = report.text->substr(0, cliptext::utf8CutPoint(*report.text, keptTextBytes_));
+    std::fprintf(stderr, "parvane: the clipboard's text has %zu bytes; only its first %zu are kept\n",
+                 report.bytesSeen, kept.size());
+    return kept;
 }
 
 bool ClipboardBridge::watchingBoth() const {

@@ -52,6 +52,7 @@ private:
     };
 
     void reported(Channel& channel, const PolicyReport& report);
+    std::optional<std::string> keptText(const PolicyReport& report) const;
     // Under the mutex: whether both clipboards are watched, so copies may be mirrored.
     bool watchingBoth() const;
     void queue(Report report);
