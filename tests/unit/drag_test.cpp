@@ -127,7 +127,9 @@ private:
 };
 
 // A drag's own folder: a number in the drag folder.
-std::uint64_t NumberOf(const fs::path& dragOfOne) { return std::stoull(dragOfOne.filename().string()); }
+std::uint64_t NumberOf(const fs::path& dragOfOne) {
+    return std::stoull(dragOfOne.filename().string());
+}
 
 TEST_F(DragDirTest, EachDragHasAPrivateFolderInTheRuntimeFolderElseInTheCacheFolder) {
     struct Case {
