@@ -1,8 +1,9 @@
 // Dragging the whole text out as a file: the text is written to TEMP.TXT in
-// the window system's drag folder, the program's own, then that file is
-// offered to the drag manager as a copyable file. The file stays after the
-// drag; the next drag replaces it. A TEMP.TXT of the user's, in the current
-// folder or anywhere else, is never touched.
+// a folder the window system gives each drag, the program's own, then that
+// file is offered to the drag manager as a copyable file. The file stays
+// after the drag, and no later drag rewrites it: a target that reads late,
+// or an editor that opened it, keeps the text that was dragged. A TEMP.TXT
+// of the user's, in the current folder or anywhere else, is never touched.
 
 #include <cstdio>
 #include <cstring>
@@ -16,8 +17,8 @@ CHAR szDragFile[CCHMAXPATH] = "";
 
 static constexpr char szSourceName[] = "TEMP.TXT";
 
-// The drag folder with one '/' at its end. FALSE when there is none or the
-// drag file's full name would not fit.
+// This drag's folder with one '/' at its end. FALSE when there is none or
+// the drag file's full name would not fit.
 static BOOL QueryContainerName(PSZ pszContainer)
 {
     CHAR szFolder[CCHMAXPATH] = "";
@@ -33,32 +34,23 @@ static BOOL QueryContainerName(PSZ pszContainer)
     return TRUE;
 }
 
-// Writes the text to a new file beside the drag file and renames it into
-// place, so a TEMP.TXT that is a link (or anything but a regular file) is
-// replaced itself and never written through.
+// The drag's folder is new, so the file is too: "x" makes sure, and never
+// writes through a link. A file only partly written is not left behind.
 static BOOL WriteDragFile(PCSZ pszText)
 {
     const std::size_t cbText = std::strlen(pszText);
-    std::string temporary;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; attempt < 100 && file == nullptr; ++attempt) {
-        temporary = std::string(szDragFile) + ".part" + std::to_string(attempt);
-        file = std::fopen(temporary.c_str(), "wbx");  // never an existing name or link
-    }
+    std::FILE* file = std::fopen(szDragFile, "wbx");
     if (file == nullptr)
         return FALSE;
 
     BOOL fWritten = std::fwrite(pszText, 1, cbText, file) == cbText ? TRUE : FALSE;
     if (std::fclose(file) != 0)
         fWritten = FALSE;
-    std::error_code error;
-    if (fWritten)
-        std::filesystem::rename(temporary, szDragFile, error);
-    if (!fWritten || error) {
-        std::filesystem::remove(temporary, error);
-        return FALSE;
+    if (!fWritten) {
+        std::error_code error;
+        std::filesystem::remove(szDragFile, error);
     }
-    return TRUE;
+    return fWritten;
 }
 
 static void ReleaseDrag(PDRAGINFO pdinfo, const DRAGITEM& item, HPOINTER hptrDrag)

@@ -611,6 +611,8 @@ BOOL DrgDeleteStrHandle(HSTR hstr);
 ULONG DrgQueryStrName(HSTR hstr, ULONG cbBuffer, PSZ pBuffer);
 BOOL DrgSetDragitem(PDRAGINFO pdinfo, PDRAGITEM pditem, ULONG cbBuffer, ULONG iItem);
 HWND DrgDrag(HWND hwndSource, PDRAGINFO pdinfo, PDRAGIMAGE pdimg, ULONG cdimg, LONG vkTerminate, PVOID pRsvd);
-// The folder (no '/' at its end) where the program writes the files it drags
-// out: its own, so a drag never writes over a file of the user's.
+// A new folder (no '/' at its end) for the files of one drag, inside the
+// program's own drag folder, so a drag never writes over a file of the
+// user's nor over one an earlier drag offered. Each call makes another; the
+// latest drags' folders stay, older ones are removed at a later call.
 APIRET DrgQueryDragDir(PSZ pszPathName, PULONG pcbBuf);

@@ -17,6 +17,13 @@ def read(path):
         return f.read()
 
 
+def latest_drag_file(session):
+    """Parvane's TEMP.TXT of its latest drag: each drag has a numbered folder of its own."""
+    folder = os.path.join(session.runtime_dir, "parvane-drag")
+    drags = [name for name in os.listdir(folder) if name.isdigit()]
+    return os.path.join(folder, max(drags, key=int), "TEMP.TXT") if drags else None
+
+
 def drag(session, start, end, pause=0.5):
     """A right-button drag: press, move past the drag distance, travel, pause, release."""
     sx, sy = start

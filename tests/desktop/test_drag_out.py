@@ -11,7 +11,7 @@ behind."""
 import os
 import shutil
 
-from drag_gestures import PARVANE_PLACE, drag, place, read, start_program_window
+from drag_gestures import PARVANE_PLACE, drag, latest_drag_file, place, read, start_program_window
 from parvane_desktop import (Session, expect, expect_equal, extents, fail, run, step, text_of, wait_for_text,
                              wait_until)
 
@@ -34,7 +34,6 @@ def test():
         text = atspi.text_control(atspi.application(parvane.pid))
         wait_for_text(text, TEXT, "the text control after start-up")
         place(session, main, PARVANE_PLACE)
-        own = os.path.join(session.runtime_dir, "parvane-drag", "TEMP.TXT")
 
         managers = {
             "pcmanfm": lambda folder: ["pcmanfm", "--no-desktop", folder],
@@ -56,7 +55,8 @@ def test():
                 session.screenshot(f"after-drop-{name}")
 
             with step(f"Parvane's own TEMP.TXT is still there after the drop on {name}: the drop copied it"):
-                expect(os.path.exists(own), "Parvane's TEMP.TXT after the drop", "still there", "gone (moved)")
+                own = latest_drag_file(session)
+                expect(own and os.path.exists(own), "Parvane's TEMP.TXT after the drop", "still there", "gone (moved)")
                 expect_equal("Parvane's TEMP.TXT", TEXT.encode(), read(own))
                 expect_equal("the user's TEMP.TXT in Parvane's current folder", USERS_OWN,
                              read(os.path.join(source_folder, "TEMP.TXT")))

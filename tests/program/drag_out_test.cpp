@@ -1,12 +1,17 @@
-// Dragging the text out: TEMP.TXT in the window system's drag folder holds
-// exactly the whole text, and the drag offers that one file for copying.
+// Dragging the text out: each drag's TEMP.TXT, in a folder of its own in the
+// window system's drag folder, holds exactly the whole text, the drag offers
+// that one file for copying, and no later drag rewrites it.
 
 #include <errno.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/program/program_fixture.h"
 #include "tests/support/scoped_env.h"
@@ -34,16 +39,17 @@ protected:
         else
             host.cancelDrag();
     }
+    // The file the n-th drag offered.
+    fs::path Offered(std::size_t n) const { return host.drags.at(n).files.at(0).path; }
 
     const fs::path runtime = folder / "runtime";
     const fs::path dragFolder = runtime / (std::string(program_invocation_short_name) + "-drag");
-    const fs::path tempFile = dragFolder / "TEMP.TXT";
 
 private:
     ScopedEnv runtimeVariable_{"XDG_RUNTIME_DIR", runtime.string()};
 };
 
-TEST_F(DragOut, TheFileIsTheDragFoldersAndTheItemIsAPlainTextFile)
+TEST_F(DragOut, TheFileIsInADragFolderOfItsOwnAndTheItemIsAPlainTextFile)
 {
     ClipboardBeforeStart("abc\nde");
     Drag();
@@ -51,12 +57,15 @@ TEST_F(DragOut, TheFileIsTheDragFoldersAndTheItemIsAPlainTextFile)
     host.then([&] { textControl = Text(); });
 
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(Read(tempFile), "abc\nde");  // byte for byte, no line end added
-    EXPECT_EQ(std::string(szDragFile), tempFile.string());
     ASSERT_EQ(host.drags.size(), 1u);
     const pm::DragSpec& drag = host.drags.front();
     ASSERT_EQ(drag.files.size(), 1u);
-    EXPECT_EQ(drag.files[0].path, tempFile.string());
+    const fs::path offered = drag.files[0].path;
+    EXPECT_EQ(offered.filename(), "TEMP.TXT");
+    EXPECT_EQ(offered.parent_path().parent_path(), dragFolder);
+    EXPECT_EQ(fs::status(offered.parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(Read(offered), "abc\nde");  // byte for byte, no line end added
+    EXPECT_EQ(std::string(szDragFile), offered.string());
     EXPECT_EQ(drag.files[0].type, "Plain Text");
     EXPECT_EQ(drag.files[0].rendering, "(DRM_OS2FILE)x(DRF_TEXT,DRF_UNKNOWN)");
     EXPECT_EQ(drag.files[0].itemId, 100u);
@@ -79,7 +88,7 @@ TEST_F(DragOut, AUsersTempTxtInTheCurrentFolderIsLeftAlone)
 
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(Read(saved / "TEMP.TXT"), "the user's own");
-    EXPECT_EQ(Read(tempFile), "dragged");
+    EXPECT_EQ(Read(Offered(0)), "dragged");
 }
 
 TEST_F(DragOut, TheWholeTextGoesWhateverIsSelectedAndAnEmptyTextGivesAnEmptyFile)
@@ -87,31 +96,40 @@ TEST_F(DragOut, TheWholeTextGoesWhateverIsSelectedAndAnEmptyTextGivesAnEmptyFile
     ClipboardBeforeStart("first line\nsecond line");
     host.then([&] { WinSendMsg(Text(), MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(5)); });
     Drag();
-    std::string afterSelection;
-    host.then([&] {
-        afterSelection = Read(tempFile);
-        WinSetWindowText(Text(), "");
-    });
+    host.then([&] { WinSetWindowText(Text(), ""); });
     Drag(false);
 
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(afterSelection, "first line\nsecond line");
-    EXPECT_TRUE(fs::exists(tempFile));  // a cancelled drag leaves it
-    EXPECT_EQ(fs::file_size(tempFile), 0u);
-    EXPECT_EQ(host.drags.size(), 2u);
+    ASSERT_EQ(host.drags.size(), 2u);
+    EXPECT_EQ(Read(Offered(0)), "first line\nsecond line");
+    EXPECT_TRUE(fs::exists(Offered(1)));  // a cancelled drag leaves it
+    EXPECT_EQ(fs::file_size(Offered(1)), 0u);
     EXPECT_TRUE(host.alarms.empty());
 }
 
-TEST_F(DragOut, ASecondDragReplacesTheFirstFile)
+// A target may read the file some time after the drop, and an editor may
+// have opened it: a later drag, even a cancelled one, leaves it as it was.
+TEST_F(DragOut, EachDragHasAFileOfItsOwnThatNoLaterDragRewrites)
 {
-    ClipboardBeforeStart("one");
+    ClipboardBeforeStart("TEXT-A first drag");
     Drag();
-    host.clipboardSetText("two, longer");
+    host.clipboardSetText("TEXT-B second drag, longer");
+    Drag(false);
+    host.clipboardSetText("TEXT-C");
     Drag();
 
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(Read(tempFile), "two, longer");
-    EXPECT_EQ(host.drags.size(), 2u);
+    ASSERT_EQ(host.drags.size(), 3u);
+    EXPECT_EQ(Read(Offered(0)), "TEXT-A first drag");
+    EXPECT_EQ(Read(Offered(1)), "TEXT-B second drag, longer");
+    EXPECT_EQ(Read(Offered(2)), "TEXT-C");
+    for (std::size_t n = 0; n < 3; ++n) {
+        EXPECT_EQ(Offered(n).filename(), "TEMP.TXT");
+        EXPECT_EQ(Offered(n).parent_path().parent_path(), dragFolder);
+    }
+    EXPECT_NE(Offered(0), Offered(1));
+    EXPECT_NE(Offered(1), Offered(2));
+    EXPECT_NE(Offered(0), Offered(2));
 }
 
 TEST_F(DragOut, ATextAtTheLimitIsDraggedWhole)
@@ -121,38 +139,56 @@ TEST_F(DragOut, ATextAtTheLimitIsDraggedWhole)
     Drag();
 
     EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(fs::file_size(tempFile), TEXT_LIMIT);
+    EXPECT_EQ(fs::file_size(Offered(0)), TEXT_LIMIT);
 }
 
-TEST_F(DragOut, ALinkNamedTempTxtIsReplacedAndItsTargetLeftAlone)
-{
-    { std::ofstream(folder / "precious.txt") << "keep me"; }
-    fs::create_directory(dragFolder, runtime);
-    fs::create_symlink(folder / "precious.txt", tempFile);
-    ClipboardBeforeStart("dragged");
-    Drag();
+// A file size limit fails the write the way a full disk does, also for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(Read(folder / "precious.txt"), "keep me");
-    EXPECT_FALSE(fs::is_symlink(tempFile));
-    EXPECT_EQ(Read(tempFile), "dragged");
-}
+private:
+    rlimit old_{};
+    sighandler_t oldSignal_ = SIG_DFL;
+};
 
-TEST_F(DragOut, ADragFileThatCannotBeWrittenSoundsTheAlarmAndStartsNoDrag)
+TEST_F(DragOut, NoDragFolderSoundsTheAlarmAndStartsNoDrag)
 {
-    fs::create_directory(dragFolder, runtime);
-    fs::create_directory(tempFile);  // no file can take this name, not even root's
+    { std::ofstream(dragFolder) << "a file by the drag folder's name"; }
     ClipboardBeforeStart("text");
     host.dragFrom(IDC_TEXT);
 
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(host.alarms, std::vector<ULONG>{WA_ERROR});
     EXPECT_TRUE(host.drags.empty());
-    EXPECT_TRUE(fs::is_directory(tempFile));
-    std::size_t entries = 0;
-    for (const auto& entry : fs::directory_iterator(dragFolder))
-        entries += entry.path().filename().string().rfind("TEMP.TXT", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(entries, 1u);  // nothing left beside it
+    EXPECT_EQ(Read(dragFolder), "a file by the drag folder's name");
+}
+
+TEST_F(DragOut, AFileThatCannotBeWrittenSoundsTheAlarmStartsNoDragAndIsNotLeft)
+{
+    ClipboardBeforeStart("longer than the limit");
+    std::optional<FileSizeLimit> limit;
+    host.then([&] { limit.emplace(4); });
+    host.dragFrom(IDC_TEXT);
+    host.then([&] { limit.reset(); });
+
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(host.alarms, std::vector<ULONG>{WA_ERROR});
+    EXPECT_TRUE(host.drags.empty());
+    for (const auto& drag : fs::directory_iterator(dragFolder))
+        EXPECT_TRUE(fs::is_empty(drag.path())) << drag.path();
 }
 
 }  // namespace

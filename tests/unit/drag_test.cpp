@@ -1,13 +1,18 @@
 // The drag manager: items set into drag information, string handles, a drag
-// that the host ends in a drop or a cancel, and the program's drag folder.
+// that the host ends in a drop or a cancel, and the folders each drag's
+// files go in.
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/scoped_env.h"
 #include "tests/unit/layer_fixture.h"
@@ -107,6 +112,10 @@ protected:
         return folder;
     }
     static fs::perms Mode(const fs::path& path) { return fs::symlink_status(path).permissions(); }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
 
     const fs::path scratch = FreshScratch();
     const std::string name = std::string(program_invocation_short_name) + "-drag";
@@ -117,7 +126,12 @@ private:
     ScopedEnv runtime_{"XDG_RUNTIME_DIR", std::nullopt};
 };
 
-TEST_F(DragDirTest, APrivateFolderInTheRuntimeFolderElseInTheCacheFolder) {
+// A drag's own folder: a number in the drag folder.
+std::uint64_t NumberOf(const fs::path& dragOfOne) {
+    return std::stoull(dragOfOne.filename().string());
+}
+
+TEST_F(DragDirTest, EachDragHasAPrivateFolderInTheRuntimeFolderElseInTheCacheFolder) {
     struct Case {
         const char* what;
         std::optional<std::string> runtime, cache;
@@ -137,9 +151,15 @@ TEST_F(DragDirTest, APrivateFolderInTheRuntimeFolderElseInTheCacheFolder) {
         SCOPED_TRACE(c.what);
         ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", c.runtime);
         ScopedEnv cacheVariable("XDG_CACHE_HOME", c.cache);
-        EXPECT_EQ(Query(), std::optional<std::string>(c.expected.string()));
-        EXPECT_TRUE(fs::is_directory(c.expected));
+        const std::optional<std::string> first = Query();
+        const std::optional<std::string> second = Query();
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(fs::path(*first).parent_path(), c.expected);
+        EXPECT_EQ(fs::path(*second).parent_path(), c.expected);
+        EXPECT_GT(NumberOf(*second), NumberOf(*first));
         EXPECT_EQ(Mode(c.expected), fs::perms::owner_all);
+        EXPECT_EQ(Mode(*first), fs::perms::owner_all);
+        EXPECT_EQ(Mode(*second), fs::perms::owner_all);
     }
 }
 
@@ -150,7 +170,9 @@ TEST_F(DragDirTest, AFolderThereAlreadyIsUsedOnlyWhenItIsARealFolderAndIsMadePri
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read);
     { std::ofstream(folder / "TEMP.TXT") << "an earlier drag"; }
-    EXPECT_EQ(Query(), std::optional<std::string>(folder.string()));
+    const std::optional<std::string> drag = Query();
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(fs::path(*drag).parent_path(), folder);
     EXPECT_EQ(Mode(folder), fs::perms::owner_all);
     EXPECT_TRUE(fs::exists(folder / "TEMP.TXT"));
 
@@ -158,20 +180,76 @@ TEST_F(DragDirTest, AFolderThereAlreadyIsUsedOnlyWhenItIsARealFolderAndIsMadePri
     fs::create_directory(scratch / "elsewhere");
     fs::create_directory_symlink(scratch / "elsewhere", folder);
     EXPECT_EQ(Query(), std::nullopt);  // a link may lead anywhere
+    EXPECT_TRUE(fs::is_empty(scratch / "elsewhere"));
     fs::remove(folder);
 
     { std::ofstream(folder) << "a file by that name"; }
     EXPECT_EQ(Query(), std::nullopt);
 }
 
-TEST_F(DragDirTest, AShortBufferIsToldTheSizeNeeded) {
+// Another process of the user's may share the drag folder, and whatever is
+// in it may be a link.
+TEST_F(DragDirTest, ADragsFolderIsAlwaysNewAndNeverOneThereAlready) {
     ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", (scratch / "runtime").string());
-    const std::string expected = (scratch / "runtime" / name).string();
-    char folder[4];
-    ULONG cb = sizeof folder;
-    EXPECT_EQ(DrgQueryDragDir(folder, &cb), ERROR_BUFFER_OVERFLOW);
-    EXPECT_EQ(cb, expected.size() + 1);
+    const fs::path folder = fs::path(*Query()).parent_path();
+    const std::uint64_t first = NumberOf(*Query());
+
+    fs::create_directory(folder / std::to_string(first + 5));  // another process's latest drag
+    fs::create_directory(scratch / "elsewhere");
+    fs::create_directory_symlink(scratch / "elsewhere", folder / std::to_string(first + 6));
+    const fs::path next = *Query();
+    EXPECT_EQ(NumberOf(next), first + 7);
+    EXPECT_TRUE(fs::is_empty(next));
+    EXPECT_TRUE(fs::is_directory(folder / std::to_string(first + 5)));
+    EXPECT_TRUE(fs::is_symlink(folder / std::to_string(first + 6)));
+
+    // A number is never given twice, even when its folder has gone.
+    fs::remove(next);
+    EXPECT_GT(NumberOf(*Query()), first + 7);
+}
+
+TEST_F(DragDirTest, TheLatestDragsAndTheYoungOnesStayAndOlderOnesGoAtTheNextDrag) {
+    ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", (scratch / "runtime").string());
+    std::vector<fs::path> drags;
+    for (int i = 0; i < 12; ++i) drags.emplace_back(*Query());
+    const fs::path folder = drags[0].parent_path();
+    { std::ofstream(drags[0] / "TEMP.TXT") << "an old drag"; }
+    { std::ofstream(scratch / "precious.txt") << "keep me"; }
+    fs::create_symlink(scratch / "precious.txt", drags[1] / "TEMP.TXT");
+    { std::ofstream(folder / "TEMP.TXT") << "not a drag's folder"; }
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (std::size_t i = 0; i < drags.size(); ++i)
+        if (i != 2) fs::last_write_time(drags[i], anHourAgo);  // drag 2 is young: a late drop may ask for it
+
+    drags.emplace_back(*Query());
+    for (std::size_t i = 0; i < drags.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool latest = i + 8 >= drags.size();
+        EXPECT_EQ(fs::exists(drags[i]), latest || i == 2);
+    }
+    EXPECT_EQ(Read(scratch / "precious.txt"), "keep me");
+    EXPECT_EQ(Read(folder / "TEMP.TXT"), "not a drag's folder");
+
+    drags.emplace_back(*Query());  // the next drag: one more goes
+    EXPECT_FALSE(fs::exists(drags[5]));
+    EXPECT_TRUE(fs::exists(drags[6]));
+}
+
+TEST_F(DragDirTest, AShortBufferIsToldTheSizeNeededAndKeepsNoFolder) {
+    ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", (scratch / "runtime").string());
+    const fs::path folder = fs::path(*Query()).parent_path();
+    const std::size_t before = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    char path[4];
+    ULONG cb = sizeof path;
+    EXPECT_EQ(DrgQueryDragDir(path, &cb), ERROR_BUFFER_OVERFLOW);
+    EXPECT_GT(cb, folder.string().size() + 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), before);
     EXPECT_EQ(DrgQueryDragDir(nullptr, &cb), ERROR_INVALID_PARAMETER);
+
+    std::vector<char> enough(cb + 1);
+    ULONG cbEnough = static_cast<ULONG>(enough.size());
+    EXPECT_EQ(DrgQueryDragDir(enough.data(), &cbEnough), NO_ERROR);
+    EXPECT_EQ(cbEnough, std::char_traits<char>::length(enough.data()) + 1);
 }
 
 }  // namespace
