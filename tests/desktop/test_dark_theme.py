@@ -2,9 +2,13 @@
 """Under a dark desktop theme (the GTK platform theme with Adwaita:dark) the
 text stays readable where a ground colour is fixed: the white text control
 and the About dialog's cyan ground, measured as the contrast between the
-darkest text pixel and the ground in the screen's pixels; and the marks of the
+darkest text pixel and the ground in the screen's pixels; the marks of the
 Settings pull-down's switches, on and off, stand out from the pull-down's
-ground as a control's edge must (3:1)."""
+ground as a control's edge must (3:1). Under the dark and the light theme
+alike, the Auto-Prompt dialog's check boxes on its light grey read as what
+they are (an unchecked box empty, not a filled square; a checked one with its
+mark) and the About picture's button shows the dialog's cyan beside the
+picture."""
 
 import collections
 import time
