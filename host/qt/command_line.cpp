@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "host/qt/dialogs/first_save_folder.h"
 #include "host/qt/services/bus_names.h"
@@ -119,6 +120,26 @@ void EnterOwnFolder() {
     if (error) Say("cannot use the folder " + folder.string() + " (" + error.message() + "); running in the current folder");
 }
 
+// Each unknown option as the user typed it (--bogus, -bogus), in the order
+// typed: the parser names them without their dashes or value.
+std::vector<QString> UnknownOptionsAsTyped(const QCommandLineParser& parser, const QStringList& arguments) {
+    std::vector<QString> typed;
+    qsizetype next = 1;
+    for (const QString& name : parser.unknownOptionNames()) {
+        QString found = QStringLiteral("--") + name;
+        for (; next < arguments.size() && arguments[next] != QStringLiteral("--"); ++next) {
+            const QString option = arguments[next].section(u'=', 0, 0);
+            if (option == QStringLiteral("--") + name || option == QStringLiteral("-") + name) {
+                found = option;
+                ++next;
+                break;
+            }
+        }
+        typed.push_back(found);
+    }
+    return typed;
+}
+
 }  // namespace
 
 std::optional<int> HandleCommandLine(int argc, char** argv, const pm::MessageInterface& interface) {
@@ -143,7 +164,7 @@ std::optional<int> HandleCommandLine(int argc, char** argv, const pm::MessageInt
         return 0;
     }
     if (parser.isSet(send)) return Send(parser.value(send), argv[0], interface);
-    for (const QString& option : parser.unknownOptionNames())
+    for (const QString& option : UnknownOptionsAsTyped(parser, arguments))
         Say("ignoring the unknown option '" + option.toStdString() + "'");
     for (const QString& argument : parser.positionalArguments())
         Say("ignoring the argument '" + argument.toStdString() + "'");

@@ -55,15 +55,16 @@ def test():
 
         with step("unknown options and arguments: one line each on stderr, the window as always"):
             folder = session.new_folder("plain")
-            parvane = session.start_parvane(cwd=folder, args=["--bogus", "-qwindowtitle", "Other", "extra"])
+            parvane = session.start_parvane(cwd=folder, args=["--bogus", "-qwindowtitle", "Other", "--bogus=2", "extra"])
             window = session.main_window(parvane)  # the title is the program's, not the toolkit option's
             wait_until(lambda: os.path.exists(os.path.join(folder, "PRVN.INI")), 10,
                        "PRVN.INI in the current folder of a plain start")
             close(session, parvane, window, "parvane with unknown options")
             lines = [line for line in parvane.log().splitlines() if line.startswith("parvane:")]
             expect_equal("what parvane said about its arguments",
-                         ["parvane: ignoring the unknown option 'bogus'",
-                          "parvane: ignoring the unknown option 'qwindowtitle'",
+                         ["parvane: ignoring the unknown option '--bogus'",
+                          "parvane: ignoring the unknown option '-qwindowtitle'",
+                          "parvane: ignoring the unknown option '--bogus'",
                           "parvane: ignoring the argument 'Other'",
                           "parvane: ignoring the argument 'extra'"], lines)
 

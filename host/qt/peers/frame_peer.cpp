@@ -13,6 +13,7 @@
 #include "host/qt/peers/accessible_role.h"
 #include "host/qt/peers/heap_trim.h"
 #include "host/qt/peers/pixel_scale.h"
+#include "host/qt/peers/presentation.h"
 #include "host/qt/peers/shared_look.h"
 
 namespace {
@@ -123,15 +124,9 @@ FramePeer::FramePeer(const pm::PeerSpec& peerSpec, QWidget* parent, QWidget* own
         AnnounceWithRole(*w, HasDialogBorder(peerSpec) ? QAccessible::Dialog : QAccessible::Window);
     }
     // The frame's colours are those of the labels and check boxes drawn on it.
-    const QColor fore = ColorFromRgb(peerSpec.foreground);
-    const QColor back = ColorFromRgb(peerSpec.background);
-    if (fore.isValid() || back.isValid()) {
-        QPalette palette = w->palette();
-        if (fore.isValid()) palette.setColor(QPalette::WindowText, fore);
-        if (back.isValid()) palette.setColor(QPalette::Window, back);
-        w->setPalette(palette);
-        w->setAutoFillBackground(back.isValid());
-    }
+    ApplyPresentationColors(*w, peerSpec,
+                            {.foreground = QPalette::WindowText, .background = QPalette::Window,
+                             .fillsBackground = true});
     setText(peerSpec.text);
 }
 
