@@ -199,7 +199,7 @@ def main():
         if dialog not in DIALOGS:
             parser.error(f"no dialog {dialog!r}: choose from {', '.join(DIALOGS)}")
     args.dialogs = args.dialogs or list(DIALOGS)
-    builds = [("parvane", args.parvane)] + [tuple(spec.split("=", 1)) for spec in args.also]
+    builds = [("parvane", args.parvane)] + [tuple(named.split("=", 1)) for named in args.also]
     print(f"| dialog | build | resident after 10 (MB) | after {args.cycles} | growth (MB) | kB per opening | "
           "MB after 10, 100, 300, ... |")
     print("|---|---|---|---|---|---|---|")

@@ -141,7 +141,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=10, help="presses of each key per build (default 10)")
     parser.add_argument("measures", nargs="*", choices=["keys", "print"], default=["keys", "print"])
     args = parser.parse_args()
-    builds = [("parvane", args.parvane)] + [tuple(spec.split("=", 1)) for spec in args.also]
+    builds = [("parvane", args.parvane)] + [tuple(named.split("=", 1)) for named in args.also]
     with Session("key_bench", window_manager=True) as session:
         if "keys" in args.measures:
             results = {name: measure(session, binary, args.rounds) for name, binary in builds}

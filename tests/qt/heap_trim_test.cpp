@@ -44,14 +44,14 @@ std::vector<unsigned char> Picture() {
 }
 
 pm::PeerSpec Spec(HWND hwnd, pm::PeerKind kind, const char* windowClass, ULONG style, const char* text) {
-    pm::PeerSpec spec;
-    spec.hwnd = hwnd;
-    spec.kind = kind;
-    spec.windowClass = windowClass;
-    spec.style = style;
-    spec.text = text;
-    spec.background = kLightGrey;
-    return spec;
+    pm::PeerSpec peer;
+    peer.hwnd = hwnd;
+    peer.kind = kind;
+    peer.windowClass = windowClass;
+    peer.style = style;
+    peer.text = text;
+    peer.background = kLightGrey;
+    return peer;
 }
 
 // Like the program's dialogs: a frame with its icon, coloured push buttons,
