@@ -43,7 +43,7 @@ std::vector<unsigned char> Picture() {
     return {png.begin(), png.end()};
 }
 
-pm::PeerSpec Spec(HWND hwnd, pm::PeerKind kind, const char* windowClass, ULONG style, const char* text) {
+pm::PeerSpec PeerOf(HWND hwnd, pm::PeerKind kind, const char* windowClass, ULONG style, const char* text) {
     pm::PeerSpec peer;
     peer.hwnd = hwnd;
     peer.kind = kind;
@@ -57,7 +57,7 @@ pm::PeerSpec Spec(HWND hwnd, pm::PeerKind kind, const char* windowClass, ULONG s
 // Like the program's dialogs: a frame with its icon, coloured push buttons,
 // one showing a picture, and a check box; shown, painted, destroyed.
 void OpenAndCloseADialog(RecordingSink& sink, const std::vector<unsigned char>& png) {
-    pm::PeerSpec frameSpec = Spec(0x100, pm::PeerKind::Frame, WC_FRAME, 0, "Dialog");
+    pm::PeerSpec frameSpec = PeerOf(0x100, pm::PeerKind::Frame, WC_FRAME, 0, "Dialog");
     frameSpec.topLevel = true;
     frameSpec.border = pm::FrameBorder::Dialog;
     frameSpec.frameFlags = FCF_TITLEBAR | FCF_DLGBORDER;
@@ -67,14 +67,14 @@ void OpenAndCloseADialog(RecordingSink& sink, const std::vector<unsigned char>& 
     QWidget* parent = frame->widget();
     std::vector<std::unique_ptr<QtPeer>> controls;
     controls.push_back(std::make_unique<PushButtonPeer>(
-        Spec(0x101, pm::PeerKind::PushButton, WC_BUTTON, BS_PUSHBUTTON, "~OK"), parent, sink));
+        PeerOf(0x101, pm::PeerKind::PushButton, WC_BUTTON, BS_PUSHBUTTON, "~OK"), parent, sink));
     controls.push_back(std::make_unique<PushButtonPeer>(
-        Spec(0x102, pm::PeerKind::PushButton, WC_BUTTON, BS_PUSHBUTTON, "~Cancel"), parent, sink));
-    pm::PeerSpec pictureSpec = Spec(0x103, pm::PeerKind::PushButton, WC_BUTTON, BS_PUSHBUTTON | BS_BITMAP, "#1");
+        PeerOf(0x102, pm::PeerKind::PushButton, WC_BUTTON, BS_PUSHBUTTON, "~Cancel"), parent, sink));
+    pm::PeerSpec pictureSpec = PeerOf(0x103, pm::PeerKind::PushButton, WC_BUTTON, BS_PUSHBUTTON | BS_BITMAP, "#1");
     pictureSpec.bitmap = ImageOf(png);
     controls.push_back(std::make_unique<PushButtonPeer>(pictureSpec, parent, sink));
     controls.push_back(std::make_unique<CheckBoxPeer>(
-        Spec(0x104, pm::PeerKind::CheckBox, WC_BUTTON, BS_AUTOCHECKBOX, "~Check"), parent, sink));
+        PeerOf(0x104, pm::PeerKind::CheckBox, WC_BUTTON, BS_AUTOCHECKBOX, "~Check"), parent, sink));
     LONG x = 10;
     for (const auto& control : controls) {
         control->place(x, 10, 60, 30, 200);
