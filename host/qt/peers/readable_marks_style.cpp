@@ -44,7 +44,8 @@ QIcon ReadableMarksStyle::standardIcon(StandardPixmap picture, const QStyleOptio
     return icon;
 }
 
-// Polished again when the desktop's theme or palette changes: the pictures may have too.
+// Polished when it becomes the application's style: pictures kept from before may no
+// longer fit. (Icons of the desktop's icon theme follow a change of theme themselves.)
 void ReadableMarksStyle::polish(QApplication* application) {
     standardIcons_.clear();
     QProxyStyle::polish(application);
