@@ -186,7 +186,7 @@ class Session:
     it, also what the buses started on their own (found by a marker in the
     environment)."""
 
-    def __init__(self, binary, record):
+    def __init__(self, binary, record, accessible=True):
         self.marker = f'{os.getpid()}-{uuid.uuid4().hex}'
         self.root = tempfile.mkdtemp(prefix='parvane-capture-')
         self.processes = []
@@ -212,9 +212,12 @@ class Session:
             'QT_QPA_PLATFORM': 'xcb',
             MARKER_VARIABLE: self.marker,
         })
+        if not accessible:
+            del self.env['QT_LINUX_ACCESSIBILITY_ALWAYS_ON']
+            self.env.update({'NO_AT_BRIDGE': '1', 'QT_ACCESSIBILITY': '0'})
         try:
             self.display = hold_display(self.env['DISPLAY'])
-            self._start_buses()
+            self._start_buses(accessible)
             write_profile(self.work, record)
             self.parvane_log = os.path.join(self.root, 'parvane.log')
             self.parvane = self.start([binary], cwd=self.work, output=self.parvane_log)
@@ -244,7 +247,7 @@ class Session:
         return (f'parvane {"running" if status is None else f"exited with status {status}"}, '
                 f'its output: {output!r}')
 
-    def _start_buses(self):
+    def _start_buses(self, accessible):
         read_fd, write_fd = os.pipe()
         try:
             self.start(['dbus-daemon', '--session', '--nofork', '--nopidfile', f'--print-address={write_fd}'],
@@ -255,6 +258,8 @@ class Session:
             self.env['DBUS_SESSION_BUS_ADDRESS'] = read_line(read_fd, 10, 'the session bus printing its address')
         finally:
             os.close(read_fd)
+        if not accessible:
+            return  # no accessibility bus for the toolkit to find
         self.start(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'])
 
         def a11y_bus_up():
@@ -483,9 +488,14 @@ def main():
                         help='record parvane with perf (call graphs) into FILE while it captures')
     parser.add_argument('--round-trip', type=int, metavar='N',
                         help='measure N AT-SPI insertion round trips instead of capturing')
+    parser.add_argument('--no-accessibility', action='store_true',
+                        help='parvane with the accessibility bridge off: nothing is captured here, only the CPU '
+                             'time reported (says "ready" once its window is mapped)')
     args = parser.parse_args()
     if args.trace_delivery and not args.report:
         parser.error('--trace-delivery needs --report FILE')
+    if args.no_accessibility and (args.trace_delivery or args.round_trip or args.perf):
+        parser.error('--no-accessibility takes only --report')
     # Until the main loop takes the signals over, a stop still tears down
     # (SystemExit runs the teardown); the caller's end, however abrupt, is a
     # stop too.
@@ -517,10 +527,56 @@ def run(args):
             desktop.close()
 
 
+def report_cpu(session, path, at_ready, extra=()):
+    """Appends the CPU seconds of everything, and parvane's since 'ready'."""
+    used = session.cpu_seconds()
+    lines = ['CPU seconds: ' + ', '.join(f'{name} {seconds:.2f}' for name, seconds in sorted(used.items())),
+             f'parvane since ready: {parvane_cpu(session) - at_ready:.3f} s']
+    with open(path, 'a') as f:
+        f.write(''.join(f'{line}\n' for line in [*lines, *extra]))
+
+
+def parvane_cpu(session):
+    _, fields = process_stat(session.parvane.pid)
+    return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+
+
+def window_mapped(display, pid):
+    """Whether a mapped top-level window says it is PID's."""
+    from Xlib import X
+    atom = display.intern_atom('_NET_WM_PID')
+    for window in display.screen().root.query_tree().children:
+        if window.get_attributes().map_state != X.IsViewable:
+            continue
+        prop = window.get_full_property(atom, X.AnyPropertyType)
+        if prop and prop.value and prop.value[0] == pid:
+            return True
+    return False
+
+
+def watch_unseen(args, session):
+    """The bridge off: 'ready' once the window is there, then only the CPU time."""
+    wait_until(lambda: window_mapped(session.display, session.parvane.pid), STARTUP_TIMEOUT,
+               'the window of parvane mapped', show=session.parvane_state)
+    at_ready = parvane_cpu(session)
+    stopped = []
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, lambda *_: stopped.append(True))
+    print('ready', flush=True)
+    while not stopped and session.parvane.poll() is None:
+        time.sleep(0.05)
+    if args.report:
+        report_cpu(session, args.report, at_ready)
+
+
 def measure(args):
     session = Session(parvane_binary(args.parvane),
-                      settings_record(fAppend=1, fAddSpacesToAppend=0 if args.no_separator else 1))
+                      settings_record(fAppend=1, fAddSpacesToAppend=0 if args.no_separator else 1),
+                      accessible=not args.no_accessibility)
     try:
+        if args.no_accessibility:
+            watch_unseen(args, session)
+            return
         import pyatspi
         from gi.repository import Atspi, GLib
         # A call to a program that does not answer fails after a second, also
@@ -541,14 +597,10 @@ def measure(args):
                            '-p', str(session.parvane.pid)])
         trace = DeliveryTrace(session, session.parvane.pid) if args.trace_delivery else None
         receipts = [] if trace else None
+        at_ready = parvane_cpu(session)
         capture(pyatspi, text, not args.no_separator, receipts)
         if args.report:
-            lines = ['CPU seconds: ' + ', '.join(f'{name} {seconds:.2f}'
-                                                for name, seconds in sorted(session.cpu_seconds().items()))]
-            if trace:
-                lines.append(trace.summary(receipts))
-            with open(args.report, 'a') as f:
-                f.write(''.join(f'{line}\n' for line in lines))
+            report_cpu(session, args.report, at_ready, [trace.summary(receipts)] if trace else [])
     finally:
         session.close()
 

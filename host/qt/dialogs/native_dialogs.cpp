@@ -17,6 +17,7 @@
 
 #include "host/qt/dialogs/first_save_folder.h"
 #include "host/qt/dialogs/fit_to_screen.h"
+#include "host/qt/dialogs/steady_header_model.h"
 #include "host/qt/peers/heap_trim.h"
 #include "host/qt/peers/mnemonic.h"
 #include "host/qt/peers/peer.h"
@@ -124,6 +125,7 @@ std::unique_ptr<pm::ModalPart> ShowFileDialog(const pm::FileDialogSpec& asked,
     // The program asks its own question before replacing a file.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setProxyModel(new SteadyHeaderModel(dialog));
     if (!asked.fileName.empty()) dialog->selectFile(QFile::decodeName(asked.fileName.c_str()));
     ShowEveryColumn(dialog);
     FitOnScreen(dialog, dialog->parentWidget());

@@ -1,5 +1,6 @@
 #include "host/qt/peers/readable_marks_style.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QMenu>
 #include <QPainter>
@@ -28,4 +29,24 @@ void ReadableMarksStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
     painter->restore();
+}
+
+QIcon ReadableMarksStyle::standardIcon(StandardPixmap picture, const QStyleOption* option,
+                                       const QWidget* widget) const {
+    const Qt::LayoutDirection direction = option ? option->direction
+                                          : widget ? widget->layoutDirection()
+                                                   : QGuiApplication::layoutDirection();
+    const auto key = std::make_pair(picture, direction);
+    const auto found = standardIcons_.find(key);
+    if (found != standardIcons_.end()) return found->second;
+    QIcon icon = QProxyStyle::standardIcon(picture, option, widget);
+    standardIcons_.emplace(key, icon);
+    return icon;
+}
+
+// Polished when it becomes the application's style: pictures kept from before may no
+// longer fit. (Icons of the desktop's icon theme follow a change of theme themselves.)
+void ReadableMarksStyle::polish(QApplication* application) {
+    standardIcons_.clear();
+    QProxyStyle::polish(application);
 }
