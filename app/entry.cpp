@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process entry: brings up the window system, the help instance and the main
 // window, runs the one message loop, and takes everything down in order.
 

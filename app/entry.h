@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry, called by the process's main() once a host is in place.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout procedure every dialog hands its messages to. A stand-alone
 // dialog (owner and dialog the same window) gets its menu, accelerators, icon
 // and the shell's suggested position; a client dialog becomes its frame's

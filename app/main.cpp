@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process's main(): the command line, the real desktop host, the
 // program's resources, then the program itself.
 #include "app/entry.h"

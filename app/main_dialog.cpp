@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main dialog: the frame's client, the clipboard viewer and the owner of
 // the text control. Routes every message to the part that handles it and
 // carries out its own initialisation and shutdown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main frame window with the main dialog loaded into it as its client.
 
 #include "app/prvn.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who owns the windows a window opens.
 
 #include "app/prvn.h"

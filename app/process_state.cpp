@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide variables' values at process start, given again so that
 // one process can run the program more than once (the program tests do).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the parts of the program share: private messages, the main dialog's
 // creation record, the settings record, the process-wide switches and buffers,
 // and the procedures one part calls in another.

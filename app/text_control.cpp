@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operations every part uses on the text control (a multi-line edit).
 
 #include "app/prvn.h"

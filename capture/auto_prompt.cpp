@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Auto-Prompt dialog: after a capture in auto-prompt mode, a small modal
 // dialog offers to print the text or append it to a file at once. The dialog
 // only records the choice; RunAutoPromptAction carries it out afterwards, and

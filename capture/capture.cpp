@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reaction to clipboard changes: the main dialog is the clipboard viewer
 // and pastes the clipboard's text into the text control after every change.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text control's subclass: every paste that reaches the control passes the
 // paste rule first, and a drag gesture starts the drag-out. No message is
 // swallowed; the control's own procedure always runs afterwards.

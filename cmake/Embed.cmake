@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes every image as `const unsigned char kImage_<name>[]` plus its size.
 string(REPLACE "|" ";" IMAGES "${IMAGES}")
 set(text "// Generated from res/images; do not edit.\n#include <cstddef>\n\n")

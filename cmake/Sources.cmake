@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each floor is the .cpp files of its folders; new files are picked up on the next build.
 function(parvane_glob out)
   set(files)

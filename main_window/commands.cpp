@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands of the main window and the run-time switches they set.
 
 #include "app/prvn.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Check marks of the main frame's menu, the on-screen state of the switches.
 
 #include "app/prvn.h"

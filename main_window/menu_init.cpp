@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Action-bar items with empty pull-downs act when they are opened.
 
 #include "app/prvn.h"

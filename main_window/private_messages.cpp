@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private messages of the main dialog that act on the text control.
 
 #include "app/prvn.h"

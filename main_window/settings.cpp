@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record: loaded or defaulted when the main dialog initialises,
 // applied to the window, and written back when the window system asks the
 // program to save its state.

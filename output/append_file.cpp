@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Carrying out the Auto-Prompt choice: the text to the printer, or its export
 // appended to the end of a file, created when new, optionally followed by two
 // line feeds. Every failure of the file action sounds the error alarm.

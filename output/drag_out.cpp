@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging the whole text out as a file: the text is written to TEMP.TXT in
 // a folder the window system gives each drag, the program's own, then that
 // file is offered to the drag manager as a copyable file. The file stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a file of that name exists, as the Save and Append questions ask it.
 
 #include "app/prvn.h"

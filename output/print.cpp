@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing: the whole text as plain bytes on the printer device, followed by
 // a line feed, a form feed and one zero byte.
 

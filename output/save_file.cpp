@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the text to a file chosen in the file dialog. The folder of the last
 // confirmed save is remembered for the run, and the next dialog opens there.
 

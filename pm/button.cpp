@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The button class (WC_BUTTON): push buttons, check boxes and bitmap buttons.
 #include <charconv>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window classes the layer provides and their procedures.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard: one set of data shared by the program and the desktop, a
 // viewer told of every change, and an open/close bracket around changes.
 //

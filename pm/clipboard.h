@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's side of the clipboard: the calls the window manager makes into it.
 // The Win*Clipbrd* calls themselves are declared in pm/pm.h.
 #pragma once

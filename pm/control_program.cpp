@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control program's small services: memory blocks, the current folder,
 // file search, beeps and character case. Linux has no drives: a drive change
 // does nothing, and names are host paths.

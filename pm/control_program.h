@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the control-program services hold between calls: for tests that check
 // that every path gives back what it took, and the searches the file service
 // checks an open against.

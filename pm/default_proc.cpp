@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WinDefWindowProc: what every window does with a message its own procedure
 // leaves alone.
 #include "pm/queue.h"

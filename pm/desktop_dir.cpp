@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DosQueryDesktopDir: the user's desktop folder, found the way xdg-user-dir
 // finds it. user-dirs.dirs holds lines such as
 //

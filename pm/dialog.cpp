@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog manager: loading templates, modal loops and dismissal.
 #include <algorithm>
 #include <span>

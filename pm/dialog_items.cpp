@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls on a dialog's items by id.
 #include "pm/pm.h"
 

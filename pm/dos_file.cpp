@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DosOpen, DosWrite, DosSetFilePtr, DosSetFileSize, DosClose on Linux files
 // and on the printer device "PRN".
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drag manager: drag information and its items, string handles, and the
 // drag itself, which the host carries out as its desktop's drag and drop of
 // files and the layer runs modally like every other modal service.

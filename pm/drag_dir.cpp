@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DrgQueryDragDir: a new folder for one drag's files, "<n>" in the program's
 // own drag folder, "<program>-drag" in $XDG_RUNTIME_DIR (or in the cache
 // folder where that is not set). Nobody else can write there, so a drag

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copy, cut and paste of an edit's selection: one rule for the multi-line
 // edit and the entry field.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the multi-line edit and the entry field share: a byte limit, the home
 // of their text, and the window-text messages answered from that text.
 #pragma once

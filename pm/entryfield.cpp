@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry field class (WC_ENTRYFIELD): one line of text kept in the peer's
 // TextStore, with a byte limit and a selection.
 #include "pm/classes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enumerating a window's children, front to back, and finding one by id.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WinFileDlg: the standard file dialog, shown by the host and run modally.
 #include <cstring>
 #include <filesystem>

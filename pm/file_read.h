@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a small file whole, as the profile service and the help manager
 // do. POSIX only.
 #pragma once

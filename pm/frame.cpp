@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame class. The frame's border, title bar and menu take the edges of
 // its rectangle; the client gets the rest whenever the frame is sized.
 #include "pm/frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame class: a top-level window with a border, a title bar, an action
 // bar (FID_MENU) and a client window (FID_CLIENT). Every dialog is a frame.
 #pragma once

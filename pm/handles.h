@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handles for the layer's objects. A handle carries the object's kind, its
 // slot and the slot's generation, so a handle kept after its object is gone
 // never reaches the slot's next occupant.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help libraries: UTF-8 text files of numbered panels.
 //
 //   # comment (only before the first panel)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help instances are object windows. Each holds its library (if it loaded)
 // and its help table; frames are associated with an instance, and a window
 // without one of its own uses the instance of the frame that owns it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help manager: help instances and their association with frames.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seam between the layer and the machine. The layer decides every rule it
 // can without a real screen; a host supplies only native peers, input, the
 // system clipboard, sounds and the other services below. No toolkit type here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu class (WC_MENU): an action bar with pull-downs, built from a menu
 // template. Check marks and the disabled state change only by MM_SETITEMATTR.
 #include <vector>

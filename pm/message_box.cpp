@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WinMessageBox: the buttons, icon and default answer follow from the style;
 // the host shows the box, the layer runs it modally. A question that ends
 // without the user's answer (the box cannot be shown, the program ends while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name of a window-system message, for logs and test recorders.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-line edit class (WC_MLE). Its text lives in the peer's TextStore;
 // the procedure keeps only the limit, the switches and the export buffer.
 #include <algorithm>

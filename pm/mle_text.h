@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-line edit's text operations, over any TextStore and a byte limit.
 // Points and lengths are bytes of UTF-8 with a line break as one LF byte; no
 // operation leaves a point or a cut inside a UTF-8 sequence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one rule every modal thing follows (a dialog's loop, a message box, the
 // file dialog, a drag): while it runs, its owner's top-level window is
 // disabled and a nested loop keeps dispatching the program's messages, so the

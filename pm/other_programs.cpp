@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What other programs do to the application's main window through the host:
 // post it a message, read a control's text. They reach it the way a program
 // holding the window's handle would, so the application cannot tell them

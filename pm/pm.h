@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window-system API the program is written against: types, constants and
 // calls. This header names no toolkit type; pm/host.h is the other side.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WinSetWindowPos and the window manager's reports share one path; only the
 // program's own changes are passed to the peer, so a report is never echoed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presentation parameters as the dialog manager passes them to WinCreateWindow
 // (pPresParams points to one of these).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profiles: small settings files of applications and keys, each key holding a
 // value of any bytes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file operations under the profile service besides reading
 // (pm/file_read.h): creating an empty profile file, and replacing one so that
 // it is never seen half written. POSIX only.

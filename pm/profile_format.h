@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text form of a profile file: parsing it leniently and writing it back.
 // The format itself is described at the top of pm/profile.cpp.
 #pragma once

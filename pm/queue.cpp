@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message queue and the loop calls. Sent messages call the window
 // procedure at once; posted ones wait here until WinGetMsg takes them, and
 // the host is asked for input only when nothing is waiting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form of the resources a program carries in its own module (module 0).
 // The program defines one ResourceModule and binds it before WinInitialize.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding resources in a module. Only module 0, the program's own bound
 // module, exists; any other module handle finds nothing.
 #pragma once

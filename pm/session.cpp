@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WinInitialize and WinTerminate. Ending a session leaves nothing behind, so
 // the next one (the next test) starts from a clean desktop.
 #include "pm/session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window-system session: from WinInitialize to WinTerminate.
 #pragma once
 

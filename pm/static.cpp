@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The static class (WC_STATIC): text and group boxes. The host draws them
 // from the style (SS_TEXT with its DT_* alignment, SS_GROUPBOX) and the text.
 #include "pm/classes.h"

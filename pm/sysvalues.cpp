@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System values, the shell's window suggestions, alarms and the control
 // program's system information.
 #include "pm/sysvalues.h"

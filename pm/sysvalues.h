@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System values and the shell's suggested window positions.
 #pragma once
 

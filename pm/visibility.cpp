@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing, enabling and repainting windows.
 #include "pm/window.h"
 

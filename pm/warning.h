@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Problems the user should hear of that no caller reports: one line on
 // stderr, "PROGRAM: message".
 #pragma once

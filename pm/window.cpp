@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window records: creation, destruction and the tree they form.
 #include "pm/window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's window record. Internal to pm/: the program and the hosts see
 // only handles.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window text travels in WNDPARAMS through WM_SETWINDOWPARAMS and
 // WM_QUERYWINDOWPARAMS, so a subclass sees it.
 #pragma once

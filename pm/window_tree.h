@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window tree: parents, children and the two roots (the desktop and the
 // object window), which have no records of their own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Relations and window words: WinQueryWindow, QWS_ID, QWL_USER, subclassing.
 #include <algorithm>
 

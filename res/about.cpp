@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About dialog: a stand-alone dialog run modally by the main dialog when
 // the "~About" pull-down opens. Only its OK button closes it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog templates 256 (main), 257 (About) and 258 (Auto-Prompt). Positions
 // and sizes are dialog units from the parent's lower-left corner; item 0 is
 // the dialog itself. No template names an initial focus item.

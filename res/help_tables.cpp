@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help table 1 and its subtables: the main window's Help item and its extended
 // help lead to panel 2050; the two dialogs have no panels.
 

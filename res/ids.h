@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource, menu, control and help ids shared by the resources and the code.
 // One number serves several resource types where the window system ties them
 // together by id (a frame finds its menu and icon by its own id).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pointer and bitmap resources. The program file's icon (1) and the icons of
 // the three windows (256, 257, 258) share one image.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu 256, the main frame's action bar. Every item starts with attribute 0;
 // check marks are set at run time. "~About" and "~Help" carry empty pull-downs
 // so that opening them reaches the program as WM_INITMENU.

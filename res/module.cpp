@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource module: every table the window system loads from module 0.
 // There is no accelerator table and no string table.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables the resource module is made of, one file per resource type.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the floors by what each source file includes.
 
   - The program (app/ res/ main_window/ capture/ output/) includes its own

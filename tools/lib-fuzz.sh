@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by tools/test and tools/fuzz: the fuzz targets (preset fuzz, built
 # with clang) and running them side by side. Sourced after lib-setup.sh.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Summary of a ctest run from its JUnit file: counts, failures, desktop tests.
 
   lib-test-summary.py RESULTS.xml [--no-desktop]

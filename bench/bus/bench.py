@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What hostile callers and files cost Parvane, each against its own plain
 case measured in the same run (bench/bus/README.md):
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Clipboard capture benchmark: how many of N rapid clipboard changes a
 watcher catches, in order, and how soon.
 

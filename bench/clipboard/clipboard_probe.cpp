@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the X11 clipboard on $DISPLAY and prints what it captures, one line
 // per reported change, for bench.py (or any harness speaking this protocol):
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Capture command for bench.py that runs another one and reports its CPU time.
 
     bench.py --capture-command '/usr/bin/python3 bench/clipboard/cpu_of.py --report FILE -- WATCHER ARGS...'

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Capture command for bench.py that measures the whole program: parvane in
 append mode on $DISPLAY, watched through AT-SPI.
 

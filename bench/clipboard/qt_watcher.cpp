@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain Qt clipboard watcher Parvane is measured against: QClipboard's
 // change signal, its text(), and a QPlainTextEdit showing the latest text,
 // nothing more. It speaks bench.py's protocol (see clipboard_probe.cpp):

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a clipboard watcher's window does around the capture: how soon it
 shows the clipboard's text after its start, how long its window stops
 answering while a large text comes in or an owner is slow, what it does when

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Resident memory of parvane across many openings of each dialog: About,
 the file dialog of Save to file, the three message boxes ("Is Your Printer
 Ready?" of Print, "File already exists!" of the Auto-Prompt dialog, the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """From a key to its action.
 
 keys: the file written after Return in the file dialog of Save to file (its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replace mode, a million times: the multi-line edit's document store gets
 // each capture as the program gives it (the text emptied, then the new one
 // inserted), the edit shown and its events run after every capture (painted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process's options, read before the program runs: --help, --version
 // and --send NAME are answered here; --own-folder moves the process into
 // Parvane's own folder. Anything else is said to be ignored and harms nothing.

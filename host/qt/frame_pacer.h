@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paints each top-level window at most once per frame of the screen. Changes
 // that come faster than that (a burst of captures) are drawn together at the
 // next frame instead of one paint each; the first change after a quiet spell

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the peers report the user's input. The host forwards it to pm::input;
 // tests record it instead.
 #pragma once

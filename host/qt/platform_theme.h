@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform theme, chosen before the application exists: it decides whose
 // file dialog Save shows.
 #pragma once

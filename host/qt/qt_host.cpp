@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt host: the application object, the wait for input, the services and
 // the clipboard. The layer owns the message queue; Qt only wakes it.
 #include "host/qt/qt_host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real desktop: a pm::Host on Qt Widgets. This header names no Qt type, so
 // the process's main() can pick the host without seeing the toolkit.
 #pragma once

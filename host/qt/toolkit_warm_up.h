@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the toolkit does on the window thread in its first milliseconds, begun
 // beforehand on a thread of its own so that it overlaps the building of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated desktop for tests: no display, a screen of a chosen size, peers
 // that record what the layer told them, recorders for sounds, help and the
 // clipboard, and a scripted user whose steps run one per waitForInput().

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drag-out as a user makes it, and drop targets of each toolkit beside
 Parvane's window, for the drag-out tests."""
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A drop target of one toolkit, for the drag-out tests: a window titled TITLE
 that takes files dropped as text/uri-list. For each drop it prints one line
 "drop {json}" with the URIs, the action and the bytes of each file as read

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private X desktop for one test of the built parvane binary.
 
 Each test script opens one Session: its own Xvfb (a free display number picked

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A test's own PulseAudio server with a null sink, and what it heard.
 
 The server runs inside the test's Session (its HOME and XDG_RUNTIME_DIR), so

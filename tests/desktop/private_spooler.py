@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A test's own CUPS spooler: cupsd on a socket in a temp folder, with one queue
 that writes exactly the bytes it receives into a file. It takes requests of at
 most LIMIT bytes once limit_requests() was called, so a larger document is one

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The About dialog, opened through the real menu bar (a click, then Alt+A):
 a window without a title bar on a cyan ground, showing the picture, closed by
 its OK button (a close request to the main window meanwhile only brings it

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader meets: the main window as a frame and the About dialog
 as a dialog, each named by its title; the About picture by what it shows; and
 the six switches of the Settings menu as check boxes, also while they are off."""

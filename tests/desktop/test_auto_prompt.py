@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Auto Prompt Mode as a user meets it under a window manager: switched on
 through the menu, then every clipboard change made while another program is in
 use pops up "Auto-Prompt" in front with the keyboard, offering PRVN.TXT on the

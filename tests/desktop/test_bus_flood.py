@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A flood of calls on the session bus in Auto Prompt Mode: a call that may
 open a dialog (SaveToFile, AutoPrompt, and SelectCopy, whose copy is captured
 and prompts) gets the error org.parvane.Parvane.Error.Busy while a dialog

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Capture of another program's clipboard: the text already there at start-up
 (once, also in append mode with the separator on), changes made while another
 program has the focus, clipboards without text emptying the control in replace

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Every copy seen on mutter 43, headless, which offers no data-control: X11 programs' copies,
 captured through XWayland's clipboard, each once and in order at 50 per
 second, with the compositor still up at the end

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Capture under pressure: 200 different texts set one after another at 50 per
 second all arrive, in order, in append mode; a clipboard owner that never
 answers leaves the window responsive, and capture goes on once it is gone."""

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Every copy seen on sway 1.7, which offers data-control: native copies
 and X11 programs' copies, with a native window or Parvane (on XWayland)
 focused, each captured once and in order at 50 per second; Parvane's own

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Capture on a Wayland compositor with a clipboard-manager protocol (sway):
 while a native Wayland window has the focus, texts copied by a native program
 reach Parvane, which runs on XWayland, in order, also 200 at 50 per second;

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Every copy seen on weston 10 nested in an Xvfb, which offers no data-control: native copies (weston's X11 bridge serves one read at a time) and X11 programs' copies,
 captured through XWayland's clipboard, each once and in order at 50 per
 second, with the compositor still up at the end

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The command line: --help and --version print and exit 0 without a display;
 unknown options and arguments are said to be ignored and change nothing (the
 toolkit's own options included); --own-folder, which the desktop entry uses,

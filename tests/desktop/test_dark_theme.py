@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Under a dark desktop theme (the GTK platform theme with Adwaita:dark) the
 text stays readable where a ground colour is fixed: the white text control
 and the About dialog's cyan ground, measured as the contrast between the

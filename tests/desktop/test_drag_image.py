@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The drag image of a drag-out, under a dark theme with no compositing
 manager, at scale 1 and 2: only the drawing itself is seen on the desktop
 (no square of the theme's ground round it), at the desktop's drag-icon size

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drag-out: a right-button drag from the text window onto a file manager's
 folder view (pcmanfm, GTK 2, which asks for the data while the pointer moves;
 Thunar, GTK 3, which asks after the drop) copies Parvane's TEMP.TXT, holding

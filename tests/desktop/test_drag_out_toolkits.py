@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drag-out onto drop targets that ask for the data only after the drop (GTK 3),
 while the pointer moves from a window of their own (GTK 4, as Nautilus) or at
 the drop (Qt): each receives the URI of a TEMP.TXT in a folder of the drag's

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Save's file dialog is the desktop's own. On a GTK desktop (XFCE) it is the
 GTK dialog, through Qt's GTK platform theme; where the desktop's portal runs,
 the portal's file chooser, in the portal's own process. Either way it is

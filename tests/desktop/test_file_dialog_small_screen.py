@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Save to file on a small screen at twice the scale (800x600 at
 QT_SCALE_FACTOR=2, a screen of 400x300 for the toolkit): the file dialog fits
 on the screen with its frame, so its name field and its Save and Cancel

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The help window, opened with F1 on the main window: titled as the help of
 the program, with the program's icon, the panel's title heading its text;
 a screen reader meets the panel as a document named by that title, holding

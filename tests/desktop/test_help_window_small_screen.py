@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The help window on a small screen at twice the scale (800x600 at
 QT_SCALE_FACTOR=2, a screen of 400x300 for the toolkit): with its frame it
 fits on the screen, so its title bar, its close button and its scroll bar

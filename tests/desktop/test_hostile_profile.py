@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """PRVN.INI files no profile would ever be, and signals at any moment of start
 and exit: a 100 MB file is left untouched and unread (said once on stderr), the
 window comes as fast as without it and the settings are not saved over it; a

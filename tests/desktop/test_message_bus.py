@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The main window's messages from other programs, on the session bus: each
 method posts its message and the text, the clipboard and the dialogs change as
 the main window's handlers say, also while a modal dialog runs; `parvane

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Debian package: built by CPack from the build tree, it installs under
 /usr with its dependencies from the libraries the binary links; unpacked into
 a scratch root (dpkg -x), its binary runs from there on a private desktop and

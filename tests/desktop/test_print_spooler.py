@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Print through the real menu onto a real spooler: after Yes in the box "Is
 Your Printer Ready?" the default queue receives exactly the text, a line feed,
 a form feed and a zero byte, as a job named after the program, to the four

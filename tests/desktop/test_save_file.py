@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Save to file through the real menu (Alt+O, S): the desktop's file dialog
 titled "File Save" takes a full path typed into its name field, and the file
 holds the text with CR LF line breaks and nothing added. Saving to the same

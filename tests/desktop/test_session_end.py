@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The session ending Parvane from outside: SIGTERM (logout, kill), SIGHUP
 (the terminal went away) and SIGINT (Ctrl+C) end it the normal way, with the
 window's place and the switches of the run in PRVN.INI and exit status 0,

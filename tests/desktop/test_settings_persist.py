@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Settings survive a restart: Append Mode and WordWrap switched on through the
 menu bar's keyboard interface, the window moved and resized by the window
 manager, closed, started again in the same folder: same place, same size, both

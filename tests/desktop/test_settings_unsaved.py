@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Settings that cannot be kept are said once on stderr: a PRVN.INI that cannot
 be created at start-up (the current folder is gone), and one that cannot be
 written at the end (its folder went away while Parvane ran). Parvane runs and

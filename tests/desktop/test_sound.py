@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the program plays, as a private PulseAudio server's null sink hears
 it: a print that finds no spooler gives five tones of the asked pitches and
 lengths, one after the other; a save that cannot be written raises the error

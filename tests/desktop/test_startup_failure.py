@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Without a desktop to talk to, parvane ends at once with status 1, having
 shown and written nothing but one line on stderr saying why."""
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Nothing is written or printed that the user did not choose, on the real
 binary: a logout (SIGTERM, SIGHUP) while "ATTENTION!" or "Is Your Printer
 Ready?" is open, never answered, ends Parvane the normal way with the file

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The user's own paste in replace mode: Ctrl+V, Shift+Insert and the context
 menu's Paste put the clipboard's text in at the cursor like in any editor,
 keeping the rest of the text; only a clipboard change replaces it."""

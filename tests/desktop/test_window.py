@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The main window on a real desktop: title, text control filling the client
 area below the menu bar (also after the window manager resizes it), what a
 screen reader reads, no wait on a global-menu service while it starts, and a

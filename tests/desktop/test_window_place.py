@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where the main window opens on a real 1024 x 768 screen. At QT_SCALE_FACTOR=2
 the first start puts it where it is at scale 1, fully on the screen (the
 program counts the screen's own pixels), the About dialog too, and the place

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private Wayland desktop for one test: sway or KWin, headless, with XWayland.
 
 Parvane's windows are X11 windows on the compositor's XWayland, read through

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Small X clients the desktop tests start as separate programs.
 
   x_client.py silent   takes the CLIPBOARD selection and never answers a request for it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes another program puts on the clipboard, under each type it may
 // claim: no crash, the layer only ever gets valid UTF-8, and Latin-1 goes
 // there and back unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes read as a help library: no crash, and a library that is read has
 // a contents panel and finds each of its panels by id.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes read as a profile file: no crash, and what a write would put back
 // reads back as a whole profile with the same keys in the same order.
 #include <cstddef>

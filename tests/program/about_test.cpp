@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About dialog as the user meets it: opened by the "~About" pull-down,
 // run modally, closed by its OK button only; and the text colours that come
 // with the fixed grounds of the dialogs.

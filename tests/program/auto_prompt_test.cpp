@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Auto-Prompt dialog and what its choices do: when it appears after a
 // capture, what it offers, every way out of it, the bytes an append leaves in
 // the file, and where the focus goes afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture engine: what the text window shows after each clipboard change
 // in every mode, the first paste at start-up, and captures that run inside the
 // program's own clipboard calls.

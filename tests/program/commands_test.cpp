@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu commands and the private messages of the main dialog, as the user
 // sees them: check marks, the text window, the clipboard and the requests the
 // capture raises.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging the text out: each drag's TEMP.TXT, in a folder of its own in the
 // window system's drag folder, holds exactly the whole text, the drag offers
 // that one file for copying, and no later drag rewrites it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout manager with dialogs of the test's own: a client dialog in a
 // borderless frame (so frame size = dialog size) whose children are scaled,
 // and stand-alone dialogs that are placed and given an icon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop that forwards to a SimHost and records, in order, the messages the
 // program's windows receive. Each window is watched as soon as it can be:
 // a plain control when its peer is built, a frame (which may be a dialog whose

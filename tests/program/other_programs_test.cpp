@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's messages as other programs post them: those that may open a
 // dialog go through the layer's busy rule, as the session bus posts them, so
 // however many come, the program never opens one dialog over another; those

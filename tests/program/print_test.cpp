@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing as the user meets it: the question before printing, the bytes the
 // printer receives and the tones that tell how it went.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on a fresh simulated desktop, in a private current folder
 // (so "PRVN.INI" is the test's own), driven by a script of user steps.
 #pragma once

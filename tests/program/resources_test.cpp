@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's resource module as the window system reads it: every id,
 // text, style, position and size the user interface is built from.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save to file as the user meets it: the file dialog, the question before a
 // file is replaced, the bytes on disk, the folder the next dialog opens in,
 // and what a failed save leaves behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings record in PRVN.INI: first run, the two kinds of defaults,
 // stored values of the wrong size, switches, the minimised start, the save on
 // the way out, and profile files that are not what they should be.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown of the process: the order of its steps as the windows
 // see them, the exit statuses, the start-up failures and the help instance.
 

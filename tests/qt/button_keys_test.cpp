@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key that presses a button clicks it when the key comes, not after the
 // toolkit's animated click: the click is there before the event loop runs again.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard's ownership policy and mirror rule without any display: rows
 // of events, as the X11 and Wayland adapters give them, then the reports
 // expected, in order.

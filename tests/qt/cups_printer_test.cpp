@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer device against spoolers that cannot take a job: none on the
 // socket, and one that accepts the connection and never answers.
 #include <cups/cups.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit's text as the layer counts it: UTF-8 bytes with one LF per line
 // break, mapped exactly onto the document's positions.
 #include <QCoreApplication>

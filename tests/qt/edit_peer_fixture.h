@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of both edits share: the edit's peer inside a dialog widget,
 // a record of what it reports, and keys pressed in it.
 #pragma once

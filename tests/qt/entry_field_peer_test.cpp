@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry field: its selection in layer bytes, its clipboard keys through the
 // layer, and a byte limit on what the user types.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's file dialog, opened and closed again and again under the
 // application's style, leaves nothing behind: it asks the style for its
 // pictures anew at every opening, and new icons each time would leave their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames in the layer's coordinates (y up from the parent's bottom), and the
 // user's changes reported without echoing the layer's own placements.
 #include <QCloseEvent>

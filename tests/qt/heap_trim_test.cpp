@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dialog that has gone leaves nothing behind, however often it opens: its
 // buttons' drawings are found again under the same keys in the style's cache,
 // and what it freed goes back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer: the help instance's title on the window, the panel's
 // title heading the text, the panel's Markdown shown formatted, the icon of
 // the window the help is for, and Esc closing it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt host's tests run inside one application object (offscreen platform).
 #include <QApplication>
 

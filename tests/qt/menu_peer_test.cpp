@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The action bar: '~' mnemonics, check marks that only the layer changes, and
 // openings and choices reported once Qt's menu handling is over.
 #include <QAction>

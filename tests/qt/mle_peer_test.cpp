@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-line edit: clipboard keys go to the layer instead of the system
 // clipboard, and the user's typing and pastes stay within the text limit.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The native message box and file dialog: what they show, and one answer each.
 #include <QApplication>
 #include <QFileDialog>

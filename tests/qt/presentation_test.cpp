@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each control shows the layer's colours in the palette roles its widget paints
 // with, fills its background only where the widget paints no panel of its own,
 // and takes the layer's font; what the layer leaves unset stays the widget's.

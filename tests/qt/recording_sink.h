@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records what the peers report, one line per report, in order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tones and alarms where no sound server runs: the tones keep their timing in
 // silence, and an alarm reports that it could not play, so the host rings the
 // X bell instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of the Wayland clipboard that need no compositor: which offered
 // type is read and how, how we know our own offers, and the pipes through
 // which texts come and go (real pipes, time given by the test).

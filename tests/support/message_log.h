@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records, in order, the messages watched windows receive, and compares them
 // with what a test expects. A watched window is subclassed with a recording
 // procedure that passes every message on unchanged. The unit tests watch the

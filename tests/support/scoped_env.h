@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An environment variable set (or unset, for nullopt) for the life of the
 // object, and put back as it was afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard service: data, the open/close bracket, the host and the viewer.
 #include <optional>
 #include <string>

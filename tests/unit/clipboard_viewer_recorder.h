@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clipboard viewer for tests: records every WM_DRAWCLIPBOARD with what the
 // clipboard and the host held at that moment, and whether the test was still
 // inside the call it marked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's desktop folder, read as xdg-user-dir reads it.
 #include <unistd.h>
 

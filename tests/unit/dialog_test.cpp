@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog manager and the controls: loading a template, WM_INITDLG,
 // modal loops, dismissal, dialog keys, item text, buttons and entry fields.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drag manager: items set into drag information, string handles, a drag
 // that the host ends in a drop or a cancel, and the folders each drag's
 // files go in.

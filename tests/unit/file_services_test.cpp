@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files, the printer device, file search and memory blocks on Linux.
 #include <sys/file.h>
 #include <sys/resource.h>

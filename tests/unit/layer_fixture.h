@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window-system session on a fresh simulated desktop, for each test.
 #pragma once
 

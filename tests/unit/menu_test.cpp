@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus: the action bar a frame loads, item attributes, commands and menu
 // initialisation reaching the client, icons and accelerators by resource id.
 #include "pm/frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message recorder the unit and program tests share: its comparisons fail
 // on a message too many or too few, or on the order, and name what differs.
 #include "tests/support/message_log.h"

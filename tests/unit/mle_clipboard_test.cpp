@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit's copy, cut and paste against the clipboard and its viewer.
 #include <optional>
 #include <string>

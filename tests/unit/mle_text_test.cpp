@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit's text rules on a plain string store.
 #include <gtest/gtest.h>
 

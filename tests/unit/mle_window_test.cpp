@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-line edit through its messages on the simulated desktop.
 #include <string>
 #include <vector>

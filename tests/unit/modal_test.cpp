@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes and the file dialog: what the host is asked to show, the
 // answers, and the modal rule (the owner's window disabled, the program's
 // messages dispatched meanwhile, WM_QUIT left for the loop that owns it).

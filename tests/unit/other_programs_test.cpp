@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What another program does to the application's main window through the
 // host: posting it a message and reading a control's text.
 #include <optional>

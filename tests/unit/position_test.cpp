@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Positions: WM_WINDOWPOSCHANGED, the frame sizing its controls, the frame
 // rectangle, minimise and maximise, and the window manager's reports.
 #include <vector>

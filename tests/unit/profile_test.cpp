@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The profile service against real files in a scratch folder.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The queue and the loop: sent before posted, WM_QUIT, stale handles, and the
 // save request that comes with the program's normal end.
 #include "tests/unit/layer_fixture.h"

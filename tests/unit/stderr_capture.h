@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the code under test writes to stderr while a capture lives.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System values, the shell's suggested positions, alarms and system information.
 #include <tuple>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window records: destruction, relations, window words, text and enumeration.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/desktop_clipboard.h"
 
 #include "host/qt/clipboard/wayland/selection_watcher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clipboards of this session behind one SystemClipboard: X11's alone, or
 // in a Wayland session the compositor's (where it offers data control) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's clipboard as the window thread sees it: the X11 selection,
 // a Wayland compositor's clipboard-manager protocol, or both in a Wayland

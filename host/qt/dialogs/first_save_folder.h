@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the file dialog opens. A start from the desktop's menu runs in
 // Parvane's own folder, which holds its settings and drag file: no place to
 // offer for the user's files. Until a file is chosen there, the dialog opens

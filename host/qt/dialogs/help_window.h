@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help viewer: one window, reused for every panel shown. Its title is the
 // help instance's; the panel's title heads the text inside. Panels are
 // Markdown: headings, lists and paragraphs, shown through Qt's own rendering.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/dialogs/modal_scope.h"
 
 #include "pm/host.h"

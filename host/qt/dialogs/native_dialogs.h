@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt side of the layer's modal services: a QMessageBox and a QFileDialog,
 // shown application-modal without a loop of their own. The layer runs the
 // modal loop; each reports its answer once, when the user finished.

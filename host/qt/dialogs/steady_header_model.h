@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialog's list, seen through a model that gives its header the same
 // picture at every paint. The file system model answers the name column's
 // header with a new blank image each time it is asked, which the header asks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dragged data for drop targets that ask for it as Qt's XDND source does
 // not answer: a GTK 4 target (Nautilus) reads it while the pointer moves over
 // it, from a window of its own at CurrentTime, and Qt refuses a request whose

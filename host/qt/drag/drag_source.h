@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's drag and drop of files (XDND on X11): a QDrag offering the
 // files as text/uri-list, run in Qt's own drag loop while the layer's posted
 // messages keep being dispatched.

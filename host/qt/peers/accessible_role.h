@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The role a screen reader announces for a plain widget that stands for a
 // window, a dialog or a document; Qt would announce it as a filler.
 #pragma once

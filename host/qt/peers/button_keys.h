@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys that press a button act at once: a mnemonic (Alt and the letter, or in
 // a message box the letter alone) clicks the button when the key comes. The
 // toolkit would play an animated click first and act only when it ends, 100 ms

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A check box (WC_BUTTON, BS_CHECKBOX / BS_AUTOCHECKBOX). The layer owns the
 // check state: a click is reported and the box shows what setChecked says.
 #pragma once

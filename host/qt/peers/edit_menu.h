@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two edits share: their clipboard keys and their context menu. Both
 // leave the system clipboard to the layer; the toolkit's own clipboard would
 // block while an owner is silent, and while our own server owns it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/peers/entry_field_peer.h"
 
 #include <QContextMenuEvent>

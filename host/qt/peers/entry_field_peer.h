@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry field (WC_ENTRYFIELD): a one-line edit holding the text, whose
 // user input never passes the text limit (in bytes, as the layer counts).
 // Clipboard keys and the context menu's clipboard items go to the layer.

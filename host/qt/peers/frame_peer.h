@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame window (WC_FRAME). Top-level: a window whose decorations follow the
 // frame creation flags, drawn by the window manager; its widget geometry (the
 // client area of the manager's frame) is the layer's frame rectangle. Inside

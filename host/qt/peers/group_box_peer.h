@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group box (WC_STATIC with SS_GROUPBOX): a frame with an optional title,
 // drawn behind its sibling controls and never taking their clicks.
 #pragma once

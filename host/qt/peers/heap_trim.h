@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gives the heap's free pages back to the system once a window has gone: a
 // dialog frees what it took in pieces scattered between what stays, which
 // malloc would keep resident. (Clearing the toolkit's pixmap cache as well

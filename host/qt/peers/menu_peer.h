@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The action bar (WC_MENU), a menu bar inside its frame, placed by the layer.
 // Opening a pull-down (an empty one is a plain bar item) and choosing an item
 // go to the layer; a check mark changes only when the layer sets the item's

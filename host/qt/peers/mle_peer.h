@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-line edit (WC_MLE): a plain-text edit whose document holds the
 // text. Clipboard keys and the context menu's clipboard items go to the layer,
 // which inserts a paste at the cursor as the middle button and drops do here;

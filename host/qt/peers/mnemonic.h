@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu and button texts: the layer marks a mnemonic with '~', Qt with '&'.
 #pragma once
 

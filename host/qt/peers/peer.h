@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The base of every native peer: one widget per window, placed in the layer's
 // coordinates (origin at the parent's lower-left corner) with y flipped.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/peers/peer_factory.h"
 
 #include "host/qt/peers/check_box_peer.h"

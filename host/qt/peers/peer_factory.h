@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the native peer of one window from what the layer says of it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/peers/pixel_scale.h"
 
 #include <QGuiApplication>

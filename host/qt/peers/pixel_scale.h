@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer counts the screen's own pixels, as the window system does, at any
 // scale factor the toolkit is given; Qt counts pixels of the scaled desktop.
 // One ratio converts, so the defaults and the stored positions land in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's presentation parameters on its widget: the layer's colours in the
 // palette roles the widget paints with, and its font. What the layer leaves
 // unset stays the widget's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A push button (WC_BUTTON, BS_PUSHBUTTON): its text with the mnemonic, or
 // with BS_BITMAP its picture. A click goes to the layer.
 #pragma once

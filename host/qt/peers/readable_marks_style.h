@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's style with check boxes whose edge always shows. Under a
 // dark desktop theme the toolkit's own style draws an unchecked box in a shade
 // next to its ground (a menu's switches that are off all but vanish); this

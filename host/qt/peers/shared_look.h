@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One palette object per set of colours, one icon per picture, for the
 // controls of windows that come and go. The style keeps what it draws of a
 // control (a button's bevel, an icon scaled) in the toolkit's pixmap cache

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A static text (WC_STATIC with SS_TEXT): a label aligned by its DT_* bits, in
 // the colours and font of its presentation parameters. Without a background
 // colour the parent's background shows through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A switch of a pull-down (an item whose check mark the program sets and
 // clears) as a screen reader should meet it: a check box, checked or not.
 // Qt announces its own menu items as plain items until they are checked, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarms as the desktop's sound theme plays them.
 #pragma once
 

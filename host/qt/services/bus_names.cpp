@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/services/bus_names.h"
 
 const pm::InterfaceMessage* FindInterfaceMessage(const pm::MessageInterface& interface, std::string_view name) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the main window's message interface (the program's table, handed
 // down by main()) is found on the session bus, and lookups in the table for
 // the bus object and the --send client.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's message interface on the session bus: one object with a
 // method per message, each posting its message to the main window and
 // returning at once, and a read-only Text property. A call that may open a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer device on the desktop: a job on the user's default CUPS
 // destination.
 #pragma once

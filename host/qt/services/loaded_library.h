@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A shared library opened when it is first needed instead of when the program
 // starts. Printing and sound bring in some forty libraries (TLS, Kerberos,
 // audio codecs) that would cost every start time and memory, though most

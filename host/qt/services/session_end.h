@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the session ends the program from outside the window system. A
 // terminating signal (logout, kill, Ctrl+C in a terminal) asks the layer to end
 // as a close would; a display that goes away lets the layer save what it can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the X11 window manager knows about other programs' windows, through
 // the EWMH root-window protocol, on the toolkit's own display connection (so
 // that these requests reach the server in order with the toolkit's own).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/text/document_text_store.h"
 
 #include <QPlainTextEdit>

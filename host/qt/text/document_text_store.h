@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The multi-line edit's text as the layer sees it, kept in the edit's own
 // document: the user's typing and the program's messages meet in one place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text of a Qt text widget as the layer counts it: UTF-8 bytes, every line
 // break (paragraph separator, line separator, LF) one LF byte. Positions on the
 // Qt side are UTF-16 units of the widget's raw text (a document's toRawText(),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry field's text as the layer sees it, kept in the line edit itself.
 #pragma once
 

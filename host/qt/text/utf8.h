@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appending one code point as UTF-8: shared by the edit's text mapping and the
 // X11 clipboard's conversions.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Another program on the CLIPBOARD selection, as tests need it.
 
 silent:                     take the selection, say so on stdout, and never

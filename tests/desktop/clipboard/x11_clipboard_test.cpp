@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X11 clipboard against a private Xvfb, with xclip and python3-xlib
 // clients as the other programs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private X display for one test: Xvfb on a free display number, its own
 // HOME and XDG_RUNTIME_DIR, and the other programs that use its clipboard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Wayland program that takes the clipboard through the compositor's
 // data-control protocol (so it needs no window or focus), as one of:
 //   silent       offers text and never writes a byte to anyone who asks: the

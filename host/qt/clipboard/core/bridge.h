@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one meeting point of the window thread and the watchers' threads (one
 // watcher, or X11's and the compositor's in a Wayland session), under one

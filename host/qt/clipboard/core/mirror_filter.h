@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // In a Wayland session two clipboards are watched: the compositor's and
 // XWayland's X11 one. Each copy made in one may be mirrored into the other

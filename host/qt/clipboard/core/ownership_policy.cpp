@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/core/ownership_policy.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What each change of a clipboard's owner tells the program, decided once for
 // X11 and Wayland, without any I/O: the adapters turn protocol events into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/core/text.h"
 #include "host/qt/text/utf8.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text encodings met on the clipboards. The layer speaks UTF-8; STRING is
 // ISO Latin-1.

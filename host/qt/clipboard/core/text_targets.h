@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text targets of both clipboards in one table: X11 names its targets by
 // atoms, Wayland by MIME types, and the names are the same. Which we read and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One clipboard (X11's or the compositor's) watched and served on a thread of
 // its own; ClipboardBridge runs it and hands what it tells to the window thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/wayland/data_control.h"
 
 #include "ext-data-control-v1-client-protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The compositor's clipboard-manager protocol behind one interface: the
 // standard ext_data_control_v1 or its wlroots predecessor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/wayland/mime_types.h"
 
 #include <algorithm>

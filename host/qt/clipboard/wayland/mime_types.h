@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MIME types of Wayland clipboard offers, by the text target table: which
 // one of another program's types we read as text, what we offer ourselves,

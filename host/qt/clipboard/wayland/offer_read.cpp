@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/wayland/offer_read.h"
 
 #include "host/qt/clipboard/core/limits.h"

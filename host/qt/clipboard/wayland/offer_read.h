@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading another program's clipboard text from the pipe its source writes
 // to, without ever waiting for it: the pipe is non-blocking and read as data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Wayland clipboard watched and served on a compositor connection of our
 // own, through the clipboard-manager protocol (ext_data_control_v1 or

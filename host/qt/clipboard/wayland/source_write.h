@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing our clipboard text to a program that pastes it, through the file
 // descriptor the compositor handed us, without ever waiting for the reader:

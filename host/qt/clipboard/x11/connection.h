@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An xcb connection of our own to the display, with the atoms the clipboard
 // needs and the few property helpers its reader and server share.

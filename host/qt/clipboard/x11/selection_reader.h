@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The requesting side of the CLIPBOARD selection: converts the owner's content
 // to text, without ever waiting for the owner. Each fetch has a window of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The owning side of the CLIPBOARD selection: answers other programs'
 // requests for the text we hold, sending large texts in INCR chunks.

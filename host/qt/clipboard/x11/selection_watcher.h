@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CLIPBOARD selection watched and served on an xcb connection of our own:
 // XFixes ownership events become the ownership policy's inputs, its reports

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/x11/watcher.h"
 
 #include "host/qt/clipboard/core/limits.h"

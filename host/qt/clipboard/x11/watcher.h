@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The X11 clipboard's thread: runs X11SelectionWatcher and takes the
 // window thread's publishes.
