@@ -9,8 +9,10 @@
 #include "pm/resource.h"
 #include "res/resources.h"
 
-int main(int argc, char** argv) {
-    if (const std::optional<int> status = HandleCommandLine(argc, argv, kPrvnFacts.interface)) return *status;
+int main(int argc, char** argv)
+{
+    if (const std::optional<int> status = HandleCommandLine(argc, argv, kPrvnFacts.interface))
+        return *status;
     // The command line is read; the toolkit sees none of it.
     int hostArgc = 1;
     const std::unique_ptr<pm::Host> host = CreateQtHost(hostArgc, argv, kPrvnFacts);

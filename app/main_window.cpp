@@ -7,8 +7,8 @@ HWND CreateMainWindow(HWND hwndOwner, PVOID pCreateParams)
 {
     FRAMECDATA fcdata{};
     fcdata.cb = sizeof(FRAMECDATA);
-    fcdata.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
-                           FCF_MAXBUTTON | FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ICON;
+    fcdata.flCreateFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                           FCF_TASKLIST | FCF_NOBYTEALIGN | FCF_ICON;
     fcdata.hmodResources = 0;
     fcdata.idResources = IDD_MAIN;
 

@@ -10,8 +10,8 @@ static HWND FrameMenu(HWND hwndFrame)
 
 BOOL QueryMenuCheck(HWND hwndFrame, USHORT usItem)
 {
-    MRESULT mr = WinSendMsg(FrameMenu(hwndFrame), MM_QUERYITEMATTR, MPFROM2SHORT(usItem, TRUE),
-                            MPFROMSHORT(MIA_CHECKED));
+    MRESULT mr =
+        WinSendMsg(FrameMenu(hwndFrame), MM_QUERYITEMATTR, MPFROM2SHORT(usItem, TRUE), MPFROMSHORT(MIA_CHECKED));
     return SHORT1FROMMR(mr) != 0 ? TRUE : FALSE;
 }
 

@@ -76,8 +76,8 @@ ULONG PrintText(HWND hwndDlg)
     }
     std::memcpy(pChosen, szTextBuffer, cbChosen);
 
-    ULONG ulAnswer = WinMessageBox(HWND_DESKTOP, hwndDlg, szReadyText, szReadyTitle, 0,
-                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    ULONG ulAnswer =
+        WinMessageBox(HWND_DESKTOP, hwndDlg, szReadyText, szReadyTitle, 0, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     if (ulAnswer != MBID_NO)
         std::memcpy(szTextBuffer, pChosen, cbChosen);
     DosFreeMem(pChosen);

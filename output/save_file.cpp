@@ -59,7 +59,8 @@ ULONG SaveTextToFile(HWND hwndDlg, PCSZ pszFile)
 
     HFILE hf = NULLHANDLE;
     ULONG ulAction = 0;
-    if (DosOpen(pszFile, &hf, &ulAction, cbExport, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+    if (DosOpen(pszFile, &hf, &ulAction, cbExport, FILE_NORMAL,
+                OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
                 OPEN_FLAGS_SEQUENTIAL | OPEN_SHARE_DENYWRITE | OPEN_ACCESS_WRITEONLY, nullptr) != NO_ERROR) {
         WinAlarm(HWND_DESKTOP, WA_ERROR);
         DosFreeMem(pBlock);

@@ -40,15 +40,9 @@ void Click(HWND hwnd) {
     auto* data = DataOf<ButtonData>(hwnd);
     if (!w || !data) return;
     switch (KindOf(*w)) {
-    case BS_AUTOCHECKBOX:
-        SetChecked(*w, *data, !data->checked);
-        [[fallthrough]];
-    case BS_CHECKBOX:
-        WinSendMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, kClicked), MPFROMHWND(hwnd));
-        return;
-    default:
-        WinPostMsg(w->owner, WM_COMMAND, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
-        return;
+    case BS_AUTOCHECKBOX: SetChecked(*w, *data, !data->checked); [[fallthrough]];
+    case BS_CHECKBOX: WinSendMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, kClicked), MPFROMHWND(hwnd)); return;
+    default: WinPostMsg(w->owner, WM_COMMAND, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE)); return;
     }
 }
 
@@ -67,18 +61,14 @@ MRESULT ButtonWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     auto* data = DataOf<ButtonData>(hwnd);
     if (!w || !data) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-    case BM_CLICK:
-        Click(hwnd);
-        return MRFROMLONG(0);
-    case BM_QUERYCHECK:
-        return MRFROMLONG(data->checked ? 1 : 0);
+    case BM_CLICK: Click(hwnd); return MRFROMLONG(0);
+    case BM_QUERYCHECK: return MRFROMLONG(data->checked ? 1 : 0);
     case BM_SETCHECK: {
         const bool was = data->checked;
         SetChecked(*w, *data, SHORT1FROMMP(mp1) != 0);
         return MRFROMLONG(was ? 1 : 0);
     }
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

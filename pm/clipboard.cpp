@@ -36,8 +36,8 @@ struct Clipboard {
     HWND owner = NULLHANDLE;
     HWND viewer = NULLHANDLE;
     int openCount = 0;
-    bool changedWhileOpen = false;                       // by the program
-    std::optional<std::optional<std::string>> arrived;   // another program's text, held until the close
+    bool changedWhileOpen = false;                      // by the program
+    std::optional<std::optional<std::string>> arrived;  // another program's text, held until the close
 };
 
 Clipboard& State() {
@@ -163,8 +163,7 @@ HWND WinQueryClipbrdOwner(HAB) {
 BOOL WinSetClipbrdViewer(HAB, HWND hwndNewClipViewer) {
     if (hwndNewClipViewer != NULLHANDLE && !FindWindow(hwndNewClipViewer)) return FALSE;
     State().viewer = hwndNewClipViewer;
-    if (hwndNewClipViewer != NULLHANDLE && HasHost() && CurrentHost().notifiesViewerOnRegistration())
-        NotifyViewer();
+    if (hwndNewClipViewer != NULLHANDLE && HasHost() && CurrentHost().notifiesViewerOnRegistration()) NotifyViewer();
     return TRUE;
 }
 

@@ -33,17 +33,10 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
     Window* w = FindWindow(hwnd);
     if (!w) return MRFROMLONG(0);
     switch (msg) {
-    case WM_SETWINDOWPARAMS:
-        return SetWindowParams(*w, static_cast<const WNDPARAMS*>(mp1));
-    case WM_QUERYWINDOWPARAMS:
-        return MRFROMLONG(AnswerWindowParams(static_cast<WNDPARAMS*>(mp1), w->text));
-    case WM_WINDOWPOSCHANGED:
-        SizeFromPosition(hwnd, static_cast<const SWP*>(mp1));
-        return MRFROMLONG(0);
-    case WM_CLOSE:
-        WinPostQueueMsg(CurrentQueue(), WM_QUIT, MPVOID, MPVOID);
-        return MRFROMLONG(0);
-    default:
-        return MRFROMLONG(0);
+    case WM_SETWINDOWPARAMS: return SetWindowParams(*w, static_cast<const WNDPARAMS*>(mp1));
+    case WM_QUERYWINDOWPARAMS: return MRFROMLONG(AnswerWindowParams(static_cast<WNDPARAMS*>(mp1), w->text));
+    case WM_WINDOWPOSCHANGED: SizeFromPosition(hwnd, static_cast<const SWP*>(mp1)); return MRFROMLONG(0);
+    case WM_CLOSE: WinPostQueueMsg(CurrentQueue(), WM_QUIT, MPVOID, MPVOID); return MRFROMLONG(0);
+    default: return MRFROMLONG(0);
     }
 }

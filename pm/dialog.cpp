@@ -91,9 +91,9 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     const DlgItem& item0 = dlgTemplate->items.front();
     FRAMECDATA fcd{sizeof(FRAMECDATA), item0.frameFlags, static_cast<USHORT>(hmod), static_cast<USHORT>(idDlg)};
     PresParams pres = PresParamsOf(item0);
-    const HWND dialog = WinCreateWindow(hwndParent, WC_FRAME, item0.text, item0.style & ~WS_VISIBLE, du.x(item0.x),
-                                        du.y(item0.y), du.x(item0.cx), du.y(item0.cy), hwndOwner, HWND_TOP, item0.id,
-                                        &fcd, &pres);
+    const HWND dialog =
+        WinCreateWindow(hwndParent, WC_FRAME, item0.text, item0.style & ~WS_VISIBLE, du.x(item0.x), du.y(item0.y),
+                        du.x(item0.cx), du.y(item0.cy), hwndOwner, HWND_TOP, item0.id, &fcd, &pres);
     if (!dialog) return NULLHANDLE;
     FrameDataOf(dialog)->dialog = true;
     WinSubclassWindow(dialog, pfnDlgProc ? pfnDlgProc : WinDefDlgProc);
@@ -165,16 +165,10 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
 
 MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG:
-        return MRFROMLONG(FALSE);
-    case WM_COMMAND:
-        WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
-        return MRFROMLONG(0);
-    case WM_CLOSE:
-        WinDismissDlg(hwndDlg, DID_CANCEL);
-        return MRFROMLONG(0);
-    default:
-        return FrameWindowProc(hwndDlg, msg, mp1, mp2);
+    case WM_INITDLG: return MRFROMLONG(FALSE);
+    case WM_COMMAND: WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1)); return MRFROMLONG(0);
+    case WM_CLOSE: WinDismissDlg(hwndDlg, DID_CANCEL); return MRFROMLONG(0);
+    default: return FrameWindowProc(hwndDlg, msg, mp1, mp2);
     }
 }
 

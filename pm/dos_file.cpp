@@ -122,7 +122,10 @@ public:
     }
 
     APIRET seek(LONG distance, ULONG method, ULONG* position) override {
-        const int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+        const int whence = method == FILE_BEGIN     ? SEEK_SET
+                           : method == FILE_CURRENT ? SEEK_CUR
+                           : method == FILE_END     ? SEEK_END
+                                                    : -1;
         if (whence < 0) return ERROR_INVALID_PARAMETER;
         const off_t at = ::lseek(fd_, distance, whence);
         if (at < 0) return ERROR_INVALID_PARAMETER;
@@ -415,7 +418,9 @@ APIRET DosOpen(PCSZ pszFileName, HFILE* phf, ULONG* pulAction, ULONG, ULONG, ULO
         if (!file) {
             TakeSearchNote(name);  // only a replace relies on it
             const ULONG access = fsOpenMode & 0x0007;
-            int flags = access == OPEN_ACCESS_READWRITE ? O_RDWR : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY : O_RDONLY;
+            int flags = access == OPEN_ACCESS_READWRITE   ? O_RDWR
+                        : access == OPEN_ACCESS_WRITEONLY ? O_WRONLY
+                                                          : O_RDONLY;
             if (fsOpenMode & OPEN_FLAGS_APPEND) flags |= O_APPEND;
             fd = exists ? OpenExisting(name, flags, &rc)
                         : ::open(name.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

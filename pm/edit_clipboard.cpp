@@ -14,8 +14,7 @@ namespace {
 std::optional<std::string> ClipboardText(HAB hab) {
     std::optional<std::string> text;
     WinOpenClipbrd(hab);
-    if (const LHANDLE data = WinQueryClipbrdData(hab, CF_TEXT))
-        text = reinterpret_cast<const char*>(data);
+    if (const LHANDLE data = WinQueryClipbrdData(hab, CF_TEXT)) text = reinterpret_cast<const char*>(data);
     WinCloseClipbrd(hab);
     return text;
 }
@@ -72,11 +71,8 @@ void EditCommand(HWND edit, ULONG msg) {
     case MLM_COPY:
     case EM_COPY:
     case EM_CUT:
-    case EM_PASTE:
-        WinSendMsg(edit, msg, MPVOID, MPVOID);
-        return;
-    default:
-        return;
+    case EM_PASTE: WinSendMsg(edit, msg, MPVOID, MPVOID); return;
+    default: return;
     }
 }
 

@@ -41,27 +41,20 @@ MRESULT EntryFieldWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     MleText text = TextOf(*w, *data);
 
     switch (msg) {
-    case WM_SETWINDOWPARAMS:
-        return MRFROMLONG(SetEditText(text, static_cast<const WNDPARAMS*>(mp1)));
-    case WM_QUERYWINDOWPARAMS:
-        return MRFROMLONG(QueryEditText(text, static_cast<WNDPARAMS*>(mp1)));
-    case EM_SETSEL:
-        text.select(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-        return MRFROMLONG(TRUE);
+    case WM_SETWINDOWPARAMS: return MRFROMLONG(SetEditText(text, static_cast<const WNDPARAMS*>(mp1)));
+    case WM_QUERYWINDOWPARAMS: return MRFROMLONG(QueryEditText(text, static_cast<WNDPARAMS*>(mp1)));
+    case EM_SETSEL: text.select(SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)); return MRFROMLONG(TRUE);
     case EM_QUERYSEL:
-        return MRFROMLONG(MAKELONG(static_cast<USHORT>(text.selectionStart()), static_cast<USHORT>(text.selectionEnd())));
-    case EM_COPY:
-        return MRFROMLONG(static_cast<ULONG>(RunEditClipboard(hwnd, text, EditClipboard::Copy)));
-    case EM_CUT:
-        return MRFROMLONG(static_cast<ULONG>(RunEditClipboard(hwnd, text, EditClipboard::Cut)));
-    case EM_PASTE:
-        return MRFROMLONG(static_cast<ULONG>(RunEditClipboard(hwnd, text, EditClipboard::Paste)));
+        return MRFROMLONG(
+            MAKELONG(static_cast<USHORT>(text.selectionStart()), static_cast<USHORT>(text.selectionEnd())));
+    case EM_COPY: return MRFROMLONG(static_cast<ULONG>(RunEditClipboard(hwnd, text, EditClipboard::Copy)));
+    case EM_CUT: return MRFROMLONG(static_cast<ULONG>(RunEditClipboard(hwnd, text, EditClipboard::Cut)));
+    case EM_PASTE: return MRFROMLONG(static_cast<ULONG>(RunEditClipboard(hwnd, text, EditClipboard::Paste)));
     case EM_SETTEXTLIMIT:
         data->limit = SHORT1FROMMP(mp1);
         if (w->peer) w->peer->setTextLimit(data->limit);
         return MRFROMLONG(TRUE);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -15,7 +15,8 @@ FileReadResult ReadWholeFile(const std::string& path, std::string& contents, std
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Failed;
     struct stat st {};
-    FileReadResult result = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? FileReadResult::Read : FileReadResult::Failed;
+    FileReadResult result =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? FileReadResult::Read : FileReadResult::Failed;
     if (result == FileReadResult::Read && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
         result = FileReadResult::TooLarge;
     char buffer[16384];

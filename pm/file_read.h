@@ -18,7 +18,6 @@ enum class FileReadResult {
 
 // Never blocks on a pipe or device of that name. On anything but Read the
 // contents are empty.
-FileReadResult ReadWholeFile(const std::string& path, std::string& contents,
-                             std::size_t maxBytes = SIZE_MAX);
+FileReadResult ReadWholeFile(const std::string& path, std::string& contents, std::size_t maxBytes = SIZE_MAX);
 
 }  // namespace pm

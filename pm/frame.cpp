@@ -31,8 +31,7 @@ POINTL BorderOf(const Window& w, ULONG flags) {
         return POINTL{WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER), WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER)};
     case FrameBorder::Dialog:
         return POINTL{WinQuerySysValue(HWND_DESKTOP, SV_CXDLGFRAME), WinQuerySysValue(HWND_DESKTOP, SV_CYDLGFRAME)};
-    default:
-        return POINTL{0, 0};
+    default: return POINTL{0, 0};
     }
 }
 
@@ -54,7 +53,8 @@ RECTL InsetsOf(HWND frame) {
 }
 
 void PlaceControl(HWND control, LONG x, LONG y, LONG cx, LONG cy) {
-    if (control) WinSetWindowPos(control, NULLHANDLE, x, y, std::max<LONG>(cx, 0), std::max<LONG>(cy, 0), SWP_MOVE | SWP_SIZE);
+    if (control)
+        WinSetWindowPos(control, NULLHANDLE, x, y, std::max<LONG>(cx, 0), std::max<LONG>(cy, 0), SWP_MOVE | SWP_SIZE);
 }
 
 // The action bar sits at the top of the client area's rectangle, the client below it.
@@ -95,7 +95,8 @@ void Create(HWND frame, const FrameResources& res) {
     }
     if (flags & FCF_SHELLPOSITION) {
         SWP swp{};
-        if (WinQueryTaskSizePos(NULLHANDLE, 0, &swp)) WinSetWindowPos(frame, NULLHANDLE, swp.x, swp.y, swp.cx, swp.cy, SWP_MOVE | SWP_SIZE);
+        if (WinQueryTaskSizePos(NULLHANDLE, 0, &swp))
+            WinSetWindowPos(frame, NULLHANDLE, swp.x, swp.y, swp.cx, swp.cy, SWP_MOVE | SWP_SIZE);
     }
 }
 
@@ -181,12 +182,8 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (const auto* fcd = static_cast<const FRAMECDATA*>(mp1))
             Create(hwnd, FrameResources{fcd->hmodResources, fcd->idResources});
         return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-        FreeLoadedResources(hwnd);
-        return MRFROMLONG(0);
-    case WM_WINDOWPOSCHANGED:
-        SizeFrameControls(hwnd);
-        return MRFROMLONG(0);
+    case WM_DESTROY: FreeLoadedResources(hwnd); return MRFROMLONG(0);
+    case WM_WINDOWPOSCHANGED: SizeFrameControls(hwnd); return MRFROMLONG(0);
     case WM_QUERYBORDERSIZE: {
         auto* border = static_cast<POINTL*>(mp1);
         const Window* w = FindWindow(hwnd);
@@ -195,20 +192,15 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         *border = BorderOf(*w, data->flags);
         return MRFROMLONG(TRUE);
     }
-    case WM_SETICON:
-        SetIcon(hwnd, reinterpret_cast<HPOINTER>(mp1));
-        return MRFROMLONG(TRUE);
+    case WM_SETICON: SetIcon(hwnd, reinterpret_cast<HPOINTER>(mp1)); return MRFROMLONG(TRUE);
     case WM_SYSCOMMAND:
         if (SHORT1FROMMP(mp1) == SC_CLOSE) WinPostMsg(ClientOrFrame(hwnd), WM_CLOSE, MPVOID, MPVOID);
         return MRFROMLONG(0);
     case WM_COMMAND:
     case WM_INITMENU:
-    case WM_HELP:
-        return PassToClient(hwnd, msg, mp1, mp2);
-    case WM_TRANSLATEACCEL:
-        return MRFROMLONG(TranslateAccel(hwnd, static_cast<const QMSG*>(mp1)));
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_HELP: return PassToClient(hwnd, msg, mp1, mp2);
+    case WM_TRANSLATEACCEL: return MRFROMLONG(TranslateAccel(hwnd, static_cast<const QMSG*>(mp1)));
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -19,7 +19,8 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool StartsWithWord(std::string_view line, std::string_view word) {
-    return line.substr(0, word.size()) == word && (line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t');
+    return line.substr(0, word.size()) == word &&
+           (line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t');
 }
 
 // ".panel <id> <title>"

@@ -43,7 +43,6 @@ const HelpTableResource* TableNamedBy(const HELPINIT& init) {
     return FindHelpTable(init.hmodHelpTableModule, static_cast<ULONG>(form & 0xFFFF));
 }
 
-
 const HelpTableEntry* EntryFor(const HelpInstance& instance, HWND frame) {
     if (!instance.table) return nullptr;
     const USHORT id = WinQueryWindowUShort(frame, QWS_ID);
@@ -114,14 +113,10 @@ MRESULT HelpInstanceWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const HelpInstance* instance = InstanceData(hwnd);
     if (!instance) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-    case HM_HELP_CONTENTS:
-        return Result(ShowContents(hwnd, *instance));
-    case HM_DISPLAY_HELP:
-        return Result(Show(hwnd, *instance, SHORT1FROMMP(mp1)));
-    case HM_EXT_HELP:
-        return Result(ShowExtendedHelp(hwnd, FrameForExtendedHelp(hwnd)));
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case HM_HELP_CONTENTS: return Result(ShowContents(hwnd, *instance));
+    case HM_DISPLAY_HELP: return Result(Show(hwnd, *instance, SHORT1FROMMP(mp1)));
+    case HM_EXT_HELP: return Result(ShowExtendedHelp(hwnd, FrameForExtendedHelp(hwnd)));
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -143,8 +138,8 @@ using namespace pm;
 HWND WinCreateHelpInstance(HAB, HELPINIT* phinitHMInitStructure) {
     if (!phinitHMInitStructure || !SessionRunning()) return NULLHANDLE;
     HELPINIT& init = *phinitHMInitStructure;
-    const HWND hwnd = WinCreateWindow(HWND_OBJECT, kHelpInstanceClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0,
-                                      nullptr, nullptr);
+    const HWND hwnd =
+        WinCreateWindow(HWND_OBJECT, kHelpInstanceClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
     Window* w = FindWindow(hwnd);
     if (!w) return NULLHANDLE;
 

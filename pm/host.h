@@ -60,7 +60,7 @@ struct PeerSpec {
     HWND hwnd = NULLHANDLE;
     std::string windowClass;  // WC_FRAME, WC_MLE, WC_STATIC, WC_BUTTON, WC_ENTRYFIELD, WC_MENU
     ULONG style = 0;
-    ULONG frameFlags = 0;     // WC_FRAME: FCF_*
+    ULONG frameFlags = 0;                    // WC_FRAME: FCF_*
     FrameBorder border = FrameBorder::None;  // WC_FRAME
     USHORT id = 0;
     std::string text;
@@ -68,9 +68,9 @@ struct PeerSpec {
     HWND owner = NULLHANDLE;  // a top-level frame stays above its owner's window
     LONG foreground = -1;     // 0xRRGGBB or -1
     LONG background = -1;
-    std::string font;         // "points.Face Name", empty for the default
-    std::vector<MenuItem> menu;      // WC_MENU: the action bar
-    std::optional<Image> bitmap;     // WC_BUTTON with BS_BITMAP
+    std::string font;             // "points.Face Name", empty for the default
+    std::vector<MenuItem> menu;   // WC_MENU: the action bar
+    std::optional<Image> bitmap;  // WC_BUTTON with BS_BITMAP
 };
 
 class WindowPeer {
@@ -100,7 +100,10 @@ public:
     // its dialog ('~' marks the mnemonic).
     virtual void setLabel(const std::string& text) { (void)text; }
     // Menus: the item's attributes changed (MIA_*).
-    virtual void setItemAttr(USHORT id, USHORT attr) { (void)id; (void)attr; }
+    virtual void setItemAttr(USHORT id, USHORT attr) {
+        (void)id;
+        (void)attr;
+    }
 };
 
 // A host's native part of a modal service (a message box, the file dialog)
@@ -124,11 +127,11 @@ struct MessageBoxSpec {
     HWND ownerFrame = NULLHANDLE;  // its top-level window, which the box is centred over; null: the screen
     std::string title;
     std::string text;
-    ULONG style = 0;               // as the program gave it
+    ULONG style = 0;  // as the program gave it
     MessageIcon icon = MessageIcon::None;
     std::vector<MessageButton> buttons;  // in order
-    ULONG defaultButton = 0;       // answered by Enter
-    ULONG escapeButton = 0;        // answered by Esc and the title bar's close
+    ULONG defaultButton = 0;             // answered by Enter
+    ULONG escapeButton = 0;              // answered by Esc and the title bar's close
 };
 
 struct FileDialogSpec {
@@ -152,8 +155,8 @@ struct DragFile {
 struct DragSpec {
     HWND source = NULLHANDLE;
     std::vector<DragFile> files;
-    USHORT supportedOps = 0;         // DO_COPYABLE, DO_MOVEABLE, DO_LINKABLE of every item
-    std::optional<Image> image;      // the drag image; none: the host's own
+    USHORT supportedOps = 0;     // DO_COPYABLE, DO_MOVEABLE, DO_LINKABLE of every item
+    std::optional<Image> image;  // the drag image; none: the host's own
 };
 
 // The printer device: one job on the user's default destination.
@@ -206,10 +209,11 @@ public:
     // Modal services: show the native part and return at once (or after the
     // user finished, for a part that blocks), calling the callback once when
     // the user finished. Null when the part cannot be shown.
-    virtual std::unique_ptr<ModalPart> showMessageBox(const MessageBoxSpec& box, std::function<void(ULONG answer)> answered) = 0;
+    virtual std::unique_ptr<ModalPart> showMessageBox(const MessageBoxSpec& box,
+                                                      std::function<void(ULONG answer)> answered) = 0;
     // chosen: the fully qualified name, or nothing when cancelled.
-    virtual std::unique_ptr<ModalPart> showFileDialog(const FileDialogSpec& dialog,
-                                                      std::function<void(std::optional<std::string> chosen)> chosen) = 0;
+    virtual std::unique_ptr<ModalPart> showFileDialog(
+        const FileDialogSpec& dialog, std::function<void(std::optional<std::string> chosen)> chosen) = 0;
 
     // Runs a drag until the drop or the cancel; ended(DO_COPY or 0 when
     // cancelled). A host whose drag blocks calls ended before it returns.
@@ -225,7 +229,10 @@ public:
     virtual std::optional<std::uint64_t> foreignFocusWindow() { return std::nullopt; }
     // Asks the window manager to activate that window, as a task bar would;
     // false when the request could not be made.
-    virtual bool activateForeignWindow(std::uint64_t window) { (void)window; return false; }
+    virtual bool activateForeignWindow(std::uint64_t window) {
+        (void)window;
+        return false;
+    }
 
     // The help viewer, under the help instance's title and with the icon of
     // the window the help is for (an empty png: the host's own).

@@ -74,16 +74,13 @@ MRESULT MenuWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         const MenuItem* item = ItemOf(hwnd, mp1);
         return MRFROMLONG(item ? (item->attr & SHORT1FROMMP(mp2)) : 0);
     }
-    case MM_SETITEMATTR:
-        return SetItemAttr(hwnd, mp1, mp2);
+    case MM_SETITEMATTR: return SetItemAttr(hwnd, mp1, mp2);
     case MM_QUERYITEMCOUNT: {
         const auto* data = DataOf<MenuData>(hwnd);
         return MRFROMLONG(data ? static_cast<ULONG>(data->items.size()) : 0);
     }
-    case MM_QUERYITEMTEXT:
-        return QueryItemText(hwnd, mp1, mp2);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case MM_QUERYITEMTEXT: return QueryItemText(hwnd, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -101,8 +98,7 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
 namespace pm::input {
 
 void MenuOpened(HWND menu, USHORT itemId) {
-    if (const Window* w = FindWindow(menu))
-        WinSendMsg(w->owner, WM_INITMENU, MPFROMSHORT(itemId), MPFROMHWND(menu));
+    if (const Window* w = FindWindow(menu)) WinSendMsg(w->owner, WM_INITMENU, MPFROMSHORT(itemId), MPFROMHWND(menu));
 }
 
 // A disabled item or one that only opens a pull-down gives no command.

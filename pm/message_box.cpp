@@ -72,7 +72,8 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG, 
     box.escapeButton = EscapeOf(box.buttons);
     if (!SessionRunning()) return box.escapeButton;
 
-    const std::optional<ULONG> answer = RunHostModal<ULONG>(
-        hwndOwner, [&](std::function<void(ULONG)> answered) { return CurrentHost().showMessageBox(box, std::move(answered)); });
+    const std::optional<ULONG> answer = RunHostModal<ULONG>(hwndOwner, [&](std::function<void(ULONG)> answered) {
+        return CurrentHost().showMessageBox(box, std::move(answered));
+    });
     return answer.value_or(box.escapeButton);
 }

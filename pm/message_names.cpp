@@ -16,10 +16,8 @@ constexpr MessageName kNames[] = {
 
 }  // namespace
 
-PCSZ MessageNameOf(ULONG msg)
-{
+PCSZ MessageNameOf(ULONG msg) {
     for (const MessageName& entry : kNames)
-        if (entry.msg == msg)
-            return entry.name;
+        if (entry.msg == msg) return entry.name;
     return nullptr;
 }

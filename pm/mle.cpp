@@ -82,28 +82,23 @@ MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (w->peer) w->peer->setTextLimit(data->limit);
         return FromBool(true);
     }
-    case MLM_QUERYTEXTLIMIT:
-        return FromSize(data->limit);
+    case MLM_QUERYTEXTLIMIT: return FromSize(data->limit);
     case MLM_SETREADONLY: {
         const bool was = data->readOnly;
         data->readOnly = LONGFROMMP(mp1) != FALSE;
         if (w->peer) w->peer->setReadOnly(data->readOnly);
         return FromBool(was);
     }
-    case MLM_QUERYREADONLY:
-        return FromBool(data->readOnly);
+    case MLM_QUERYREADONLY: return FromBool(data->readOnly);
     case MLM_SETWRAP: {
         const bool was = data->wrap;
         data->wrap = LONGFROMMP(mp1) != FALSE;
         if (w->peer) w->peer->setWordWrap(data->wrap);
         return FromBool(was);
     }
-    case MLM_QUERYWRAP:
-        return FromBool(data->wrap);
-    case MLM_QUERYLINECOUNT:
-        return FromSize(text.lineCount());
-    case MLM_QUERYTEXTLENGTH:
-        return FromSize(text.length());
+    case MLM_QUERYWRAP: return FromBool(data->wrap);
+    case MLM_QUERYLINECOUNT: return FromSize(text.lineCount());
+    case MLM_QUERYTEXTLENGTH: return FromSize(text.length());
     case MLM_SETSEL:
         // Both points -1 select the whole text; otherwise points are unsigned,
         // so -1 and anything else past the end clamp to the end.
@@ -120,28 +115,19 @@ MRESULT MleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case MLFQS_CURSORSEL: return FromSize(text.cursor());
         default: return MRFROMLONG(0);
         }
-    case MLM_INSERT:
-        return FromSize(mp1 ? text.insert(static_cast<const char*>(mp1)) : 0);
-    case MLM_CLEAR:
-        return FromSize(text.clearSelection());
-    case MLM_COPY:
-        return FromSize(RunEditClipboard(hwnd, text, EditClipboard::Copy));
-    case MLM_CUT:
-        return FromSize(RunEditClipboard(hwnd, text, EditClipboard::Cut));
-    case MLM_PASTE:
-        return FromSize(RunEditClipboard(hwnd, text, EditClipboard::Paste));
+    case MLM_INSERT: return FromSize(mp1 ? text.insert(static_cast<const char*>(mp1)) : 0);
+    case MLM_CLEAR: return FromSize(text.clearSelection());
+    case MLM_COPY: return FromSize(RunEditClipboard(hwnd, text, EditClipboard::Copy));
+    case MLM_CUT: return FromSize(RunEditClipboard(hwnd, text, EditClipboard::Cut));
+    case MLM_PASTE: return FromSize(RunEditClipboard(hwnd, text, EditClipboard::Paste));
     case MLM_SETIMPORTEXPORT:
         data->exportBuffer = static_cast<char*>(mp1);
         data->exportBufferSize = data->exportBuffer ? LONGFROMMP(mp2) : 0;
         return FromBool(true);
-    case MLM_EXPORT:
-        return FromSize(Export(text, *data, static_cast<IPT*>(mp1), static_cast<ULONG*>(mp2)));
-    case WM_SETWINDOWPARAMS:
-        return MRFROMLONG(SetEditText(text, static_cast<const WNDPARAMS*>(mp1)));
-    case WM_QUERYWINDOWPARAMS:
-        return MRFROMLONG(QueryEditText(text, static_cast<WNDPARAMS*>(mp1)));
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case MLM_EXPORT: return FromSize(Export(text, *data, static_cast<IPT*>(mp1), static_cast<ULONG*>(mp2)));
+    case WM_SETWINDOWPARAMS: return MRFROMLONG(SetEditText(text, static_cast<const WNDPARAMS*>(mp1)));
+    case WM_QUERYWINDOWPARAMS: return MRFROMLONG(QueryEditText(text, static_cast<WNDPARAMS*>(mp1)));
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -112,13 +112,9 @@ Loaded Load(const std::string& path, pm::ProfileContents& contents) {
         contents = std::move(parsed.contents);
         return parsed.unreadableLines ? Loaded::NotAProfile : Loaded::Profile;
     }
-    case pm::FileReadResult::Missing:
-        contents = {};
-        return Loaded::Profile;
-    case pm::FileReadResult::TooLarge:
-        return Loaded::TooLarge;
-    case pm::FileReadResult::Failed:
-        return Loaded::Unreadable;
+    case pm::FileReadResult::Missing: contents = {}; return Loaded::Profile;
+    case pm::FileReadResult::TooLarge: return Loaded::TooLarge;
+    case pm::FileReadResult::Failed: return Loaded::Unreadable;
     }
     return Loaded::Unreadable;
 }
@@ -235,17 +231,10 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
     }
     pm::ProfileContents contents;
     switch (Load(profile->path, contents)) {
-    case Loaded::Profile:
-        break;
-    case Loaded::NotAProfile:
-        ReportRefusal(*profile, "holds lines that are not a profile's");
-        return FALSE;
-    case Loaded::Unreadable:
-        ReportRefusal(*profile, "cannot be read");
-        return FALSE;
-    case Loaded::TooLarge:
-        ReportRefusal(*profile, TooLargeReason());
-        return FALSE;
+    case Loaded::Profile: break;
+    case Loaded::NotAProfile: ReportRefusal(*profile, "holds lines that are not a profile's"); return FALSE;
+    case Loaded::Unreadable: ReportRefusal(*profile, "cannot be read"); return FALSE;
+    case Loaded::TooLarge: ReportRefusal(*profile, TooLargeReason()); return FALSE;
     }
     if (!pszKey)
         contents.eraseApp(pszApp);

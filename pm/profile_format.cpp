@@ -42,8 +42,7 @@ std::optional<char> HexByte(char high, char low) {
 
 // Bytes that would change how a line reads are written as %XX.
 bool NeedsEscape(unsigned char c) {
-    return c <= 0x20 || c == 0x7F || c == '%' || c == '=' || c == '[' || c == ']' || c == '#' ||
-           c == ';';
+    return c <= 0x20 || c == 0x7F || c == '%' || c == '=' || c == '[' || c == ']' || c == '#' || c == ';';
 }
 
 std::string EncodeName(std::string_view name) {
@@ -172,8 +171,7 @@ ParsedProfile ParseProfile(std::string_view text) {
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         if (line.front() == '[') {
             // Keys under an unreadable heading cannot be placed, so they go too.
-            app = line.size() >= 2 && line.back() == ']' ? DecodeName(line.substr(1, line.size() - 2))
-                                                         : std::nullopt;
+            app = line.size() >= 2 && line.back() == ']' ? DecodeName(line.substr(1, line.size() - 2)) : std::nullopt;
             if (!app) parsed.unreadableLines = true;
             continue;
         }

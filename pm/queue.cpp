@@ -61,7 +61,8 @@ void DispatchPending() {
     Queue& q = TheQueue();
     const HAB hab = CurrentAnchorBlock();
     for (;;) {
-        const auto it = std::find_if(q.messages.begin(), q.messages.end(), [](const QMSG& m) { return m.msg != WM_QUIT; });
+        const auto it =
+            std::find_if(q.messages.begin(), q.messages.end(), [](const QMSG& m) { return m.msg != WM_QUIT; });
         if (it == q.messages.end()) return;
         const QMSG m = *it;
         q.messages.erase(it);

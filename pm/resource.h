@@ -20,11 +20,11 @@ struct DlgItem {
     PCSZ text;
     ULONG style;
     SHORT x, y, cx, cy;
-    ULONG frameFlags = 0;          // the dialog item only: FCF_* of its frame
-    LONG foreground = kNoColor;    // PP_FOREGROUNDCOLOR, 0xRRGGBB
-    LONG background = kNoColor;    // PP_BACKGROUNDCOLOR, 0xRRGGBB
-    PCSZ font = nullptr;           // PP_FONTNAMESIZE, "points.Face Name"
-    const void* ctlData = nullptr; // class-specific control data (ENTRYFDATA, ...)
+    ULONG frameFlags = 0;           // the dialog item only: FCF_* of its frame
+    LONG foreground = kNoColor;     // PP_FOREGROUNDCOLOR, 0xRRGGBB
+    LONG background = kNoColor;     // PP_BACKGROUNDCOLOR, 0xRRGGBB
+    PCSZ font = nullptr;            // PP_FONTNAMESIZE, "points.Face Name"
+    const void* ctlData = nullptr;  // class-specific control data (ENTRYFDATA, ...)
 };
 
 struct DlgTemplate {

@@ -171,9 +171,8 @@ void ForgetAllPeers() {
 
 using namespace pm;
 
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
-                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
-                     PVOID pPresParams) {
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,
+                     HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams) {
     if (!SessionRunning() || !pszClass) return NULLHANDLE;
     const WindowClass* windowClass = FindClass(pszClass);
     if (!windowClass || !ChildrenOf(hwndParent)) return NULLHANDLE;

@@ -23,7 +23,7 @@ struct Window {
     HWND parent = NULLHANDLE;  // HWND_DESKTOP for top-level windows
     HWND owner = NULLHANDLE;
     std::string windowClass;
-    PFNWP proc = nullptr;      // current procedure (after subclassing)
+    PFNWP proc = nullptr;  // current procedure (after subclassing)
     USHORT id = 0;
     ULONG style = 0;
     std::string text;

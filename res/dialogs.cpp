@@ -32,8 +32,8 @@ static const DlgItem kAboutItems[] = {
      FCF_DLGBORDER | FCF_NOBYTEALIGN | FCF_ICON, kNoColor, kCyan},
     {WC_STATIC, IDC_ABOUT_NAME, "Parvane", kCtl | SS_TEXT | DT_CENTER | DT_VCENTER, 3, 167, 220, 16, 0, kBlack,
      kNoColor, "24.Times New Roman Bold"},
-    {WC_STATIC, IDC_ABOUT_VERSION, "ver. 1.01", kCtl | SS_TEXT | DT_CENTER | DT_VCENTER, 3, 161, 220, 7, 0,
-     kNoColor, kNoColor, "12.Courier Bold"},
+    {WC_STATIC, IDC_ABOUT_VERSION, "ver. 1.01", kCtl | SS_TEXT | DT_CENTER | DT_VCENTER, 3, 161, 220, 7, 0, kNoColor,
+     kNoColor, "12.Courier Bold"},
     {WC_BUTTON, IDC_ABOUT_OK, "~OK", kCtl | WS_TABSTOP | BS_PUSHBUTTON, 147, 3, 40, 14},
     // "#1" makes the button show bitmap resource 1.
     {WC_BUTTON, IDC_PICTURE, "#1", kCtl | BS_PUSHBUTTON | BS_BITMAP, 66, 77, 96, 72},
@@ -51,12 +51,11 @@ static const DlgItem kAutoPromptItems[] = {
      kLightGrey},
     {WC_BUTTON, IDC_PRINTER, "Send to ~Printer", kCtl | WS_TABSTOP | BS_PUSHBUTTON, 21, 33, 72, 15, 0, kNoColor,
      kLightGrey},
-    {WC_BUTTON, IDC_ADDSPACES, "Add spaces at end of text", kCtl | WS_TABSTOP | BS_AUTOCHECKBOX, 30, 22, 123, 10,
-     0, kNoColor, kLightGrey},
+    {WC_BUTTON, IDC_ADDSPACES, "Add spaces at end of text", kCtl | WS_TABSTOP | BS_AUTOCHECKBOX, 30, 22, 123, 10, 0,
+     kNoColor, kLightGrey},
     {WC_STATIC, IDC_FILELABEL, "Enter file name ...", kCtl | SS_TEXT | DT_CENTER | DT_VCENTER, 21, 68, 147, 7},
     // No background of its own: the dialog's shows through.
-    {WC_BUTTON, IDC_CHECKEXISTS, "Check to see if file exists", kCtl | WS_TABSTOP | BS_AUTOCHECKBOX, 30, 12, 123,
-     10},
+    {WC_BUTTON, IDC_CHECKEXISTS, "Check to see if file exists", kCtl | WS_TABSTOP | BS_AUTOCHECKBOX, 30, 12, 123, 10},
     {WC_STATIC, IDC_GROUPBOX, "", kCtl | SS_GROUPBOX, 9, 7, 171, 77},
 };
 

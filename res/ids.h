@@ -7,11 +7,11 @@
 #include "pm/pm.h"
 
 // Pointers, bitmaps, help
-inline constexpr USHORT IDI_PROGRAM = 1; // the program file's icon
-inline constexpr USHORT IDB_PICTURE = 1; // the About dialog's picture
-inline constexpr USHORT IDHT_MAIN = 1; // help table
-inline constexpr USHORT IDP_DRAG = 2; // drag image
-inline constexpr USHORT IDH_MAIN = 2050; // help panel of the main window
+inline constexpr USHORT IDI_PROGRAM = 1;  // the program file's icon
+inline constexpr USHORT IDB_PICTURE = 1;  // the About dialog's picture
+inline constexpr USHORT IDHT_MAIN = 1;    // help table
+inline constexpr USHORT IDP_DRAG = 2;     // drag image
+inline constexpr USHORT IDH_MAIN = 2050;  // help panel of the main window
 
 // Dialogs (also frame ids, icons and help subtables)
 inline constexpr USHORT IDD_MAIN = 256;

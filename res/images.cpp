@@ -10,11 +10,8 @@ static const std::span<const unsigned char> kDrag(kImage_drag, kImage_drag_size)
 static const std::span<const unsigned char> kPicture(kImage_picture, kImage_picture_size);
 
 extern const pm::PointerResource kPrvnPointers[5] = {
-    {IDI_PROGRAM, kIcon, 0, 0},
-    {IDP_DRAG, kDrag, 16, 16},
-    {IDD_MAIN, kIcon, 0, 0},
-    {IDD_ABOUT, kIcon, 0, 0},
-    {IDD_AUTOPROMPT, kIcon, 0, 0},
+    {IDI_PROGRAM, kIcon, 0, 0}, {IDP_DRAG, kDrag, 16, 16},     {IDD_MAIN, kIcon, 0, 0},
+    {IDD_ABOUT, kIcon, 0, 0},   {IDD_AUTOPROMPT, kIcon, 0, 0},
 };
 
 extern const pm::BitmapResource kPrvnBitmaps[1] = {

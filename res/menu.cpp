@@ -27,12 +27,9 @@ static constexpr MenuItemTemplate Switch(PCSZ text, USHORT id)
 }
 
 static const MenuItemTemplate kSettingsItems[] = {
-    Switch("~Read Only", IDM_READONLY),
-    Switch("~WordWrap", IDM_WORDWRAP),
-    Switch("~Append Mode", IDM_APPEND),
-    Switch("Ad~d Spaces to Append Mode", IDM_ADDSPACES),
-    Switch("Auto ~Prompt Mode", IDM_AUTOPROMPT),
-    Switch("~Minimize on Startup", IDM_MINIMIZE),
+    Switch("~Read Only", IDM_READONLY),          Switch("~WordWrap", IDM_WORDWRAP),
+    Switch("~Append Mode", IDM_APPEND),          Switch("Ad~d Spaces to Append Mode", IDM_ADDSPACES),
+    Switch("Auto ~Prompt Mode", IDM_AUTOPROMPT), Switch("~Minimize on Startup", IDM_MINIMIZE),
 };
 
 static const MenuItemTemplate kActionBar[] = {

@@ -27,16 +27,18 @@ std::string escaped(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
 
 long long monotonicNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -45,13 +47,12 @@ long long monotonicNanoseconds() {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     constexpr std::size_t kViewerTextBytes = 64000;  // the program's text limit
-    const auto clipboard = MakeDesktopClipboard({.wayland = false, .x11 = true}, kViewerTextBytes,
-                                                [](const std::optional<std::string>& text) {
-                                                    const long long now = monotonicNanoseconds();
-                                                    std::printf("capture %lld %s\n", now,
-                                                                text ? escaped(*text).c_str() : "-");
-                                                    std::fflush(stdout);
-                                                });
+    const auto clipboard = MakeDesktopClipboard(
+        {.wayland = false, .x11 = true}, kViewerTextBytes, [](const std::optional<std::string>& text) {
+            const long long now = monotonicNanoseconds();
+            std::printf("capture %lld %s\n", now, text ? escaped(*text).c_str() : "-");
+            std::fflush(stdout);
+        });
     if (!clipboard->start()) {
         std::fprintf(stderr, "clipboard_probe: no X display with XFixes\n");
         return 1;

@@ -57,9 +57,12 @@ int main(int argc, char** argv) {
     long count = 1000000;
     long stopAboveMb = 2048;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--texts")) kind = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--count")) count = std::atol(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--stop-above")) stopAboveMb = std::atol(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--texts"))
+            kind = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--count"))
+            count = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--stop-above"))
+            stopAboveMb = std::atol(argv[i + 1]);
     }
     if (kind != "small" && kind != "kb") {
         std::fprintf(stderr, "usage: %s --texts small|kb [--count N] [--stop-above MB]\n", argv[0]);
@@ -94,7 +97,8 @@ int main(int argc, char** argv) {
         if (i == next || i == count) {
             const double cpu = CpuSeconds();
             const long resident = ResidentKb();
-            std::printf("%ld %ld %.1f\n", i, resident, (cpu - cpuBefore) * 1e6 / static_cast<double>(i - capturesBefore));
+            std::printf("%ld %ld %.1f\n", i, resident,
+                        (cpu - cpuBefore) * 1e6 / static_cast<double>(i - capturesBefore));
             std::fflush(stdout);
             cpuBefore = cpu;
             capturesBefore = i;

@@ -50,7 +50,8 @@ void PrintHelp(const pm::MessageInterface& interface) {
         "                  NAME is one of:\n";
     for (const pm::InterfaceMessage& m : interface.messages) {
         std::string name(m.name);
-        help += "      " + name + std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') + std::string(m.what) + "\n";
+        help +=
+            "      " + name + std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') + std::string(m.what) + "\n";
     }
     help +=
         "\n"
@@ -118,7 +119,8 @@ void EnterOwnFolder() {
     std::filesystem::create_directories(folder, error);
     if (!error) std::filesystem::current_path(folder, error);
     if (!error) NoteOwnFolder(folder.string());
-    if (error) Say("cannot use the folder " + folder.string() + " (" + error.message() + "); running in the current folder");
+    if (error)
+        Say("cannot use the folder " + folder.string() + " (" + error.message() + "); running in the current folder");
 }
 
 // Each unknown option as the user typed it (--bogus, -bogus), in the order

@@ -24,9 +24,9 @@ bool PortalOffersFileChooser() {
     {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kProbeConnection);
         if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kPortal)) {
-            QDBusMessage get = QDBusMessage::createMethodCall(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                              QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                              QStringLiteral("Get"));
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
             get << QStringLiteral("org.freedesktop.portal.FileChooser") << QStringLiteral("version");
             get.setAutoStartService(false);
             const QDBusMessage reply = bus.call(get, QDBus::Block, kProbeMs);

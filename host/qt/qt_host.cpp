@@ -69,7 +69,9 @@ bool ChoosePlatform() {
     if (!XDisplayAnswers()) {
         const char* display = std::getenv("DISPLAY");
         if (display && *display)
-            std::fprintf(stderr, "parvane: cannot open the X display %s, so there is no desktop to show the window on\n", display);
+            std::fprintf(stderr,
+                         "parvane: cannot open the X display %s, so there is no desktop to show the window on\n",
+                         display);
         else
             std::fprintf(stderr, "parvane: DISPLAY is not set, so there is no X desktop to show the window on\n");
         return false;

@@ -51,7 +51,8 @@ void BeginToolkitWarmUp() {
             dlopen((plugins + "/platforms/libqxcb.so").c_str(), RTLD_LAZY);
             dlopen("libXcursor.so.1", RTLD_LAZY);
         }
-        if (compose) dlopen((plugins + "/platforminputcontexts/libcomposeplatforminputcontextplugin.so").c_str(), RTLD_LAZY);
+        if (compose)
+            dlopen((plugins + "/platforminputcontexts/libcomposeplatforminputcontextplugin.so").c_str(), RTLD_LAZY);
         FcInit();
         for (const std::string& library : LibrariesIn(plugins + "/imageformats")) dlopen(library.c_str(), RTLD_LAZY);
     }).detach();

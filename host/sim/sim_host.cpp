@@ -70,9 +70,9 @@ std::optional<USHORT> SimPeer::itemAttr(USHORT id) const {
 // ------------------------------------------------------------------ host
 
 SimHost::SimHost(SIZEL screenSize)
-    : screen(screenSize),
-      systemValues{{SV_CXSIZEBORDER, 4}, {SV_CYSIZEBORDER, 4}, {SV_CXDLGFRAME, 3}, {SV_CYDLGFRAME, 3},
-                   {SV_CYTITLEBAR, 20},  {SV_CYMENU, 20},       {SV_CXICON, 32},     {SV_CYICON, 32}} {}
+    : screen(screenSize), systemValues{{SV_CXSIZEBORDER, 4}, {SV_CYSIZEBORDER, 4}, {SV_CXDLGFRAME, 3},
+                                       {SV_CYDLGFRAME, 3},   {SV_CYTITLEBAR, 20},  {SV_CYMENU, 20},
+                                       {SV_CXICON, 32},      {SV_CYICON, 32}} {}
 
 SimHost::~SimHost() {
     for (SimPeer* p : peers_) p->host_ = nullptr;
@@ -297,7 +297,8 @@ void SimHost::doTypeText(const std::string& typed) {
     const std::size_t from = std::min(s.anchor(), s.cursor());
     const std::size_t to = std::max(s.anchor(), s.cursor());
     // A native edit takes no more than its limit allows.
-    const std::size_t room = p->textLimit ? *p->textLimit - std::min(*p->textLimit, s.size() - (to - from)) : typed.size();
+    const std::size_t room =
+        p->textLimit ? *p->textLimit - std::min(*p->textLimit, s.size() - (to - from)) : typed.size();
     s.replace(from, to, typed.substr(0, pm::Utf8Boundary(typed, room)));
 }
 

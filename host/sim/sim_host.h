@@ -63,7 +63,7 @@ public:
     // The attributes of a menu item as last told, searching the pull-downs.
     std::optional<USHORT> itemAttr(USHORT id) const;
 
-    pm::PeerSpec peerSpec;       // as created
+    pm::PeerSpec peerSpec;  // as created
     bool visible = false;
     bool enabled = true;
     std::string text;
@@ -73,13 +73,13 @@ public:
     int activations = 0;
     int updates = 0;
     int placements = 0;
-    std::optional<pm::Image> icon;      // set; an empty png means the host's default icon
+    std::optional<pm::Image> icon;  // set; an empty png means the host's default icon
     bool checked = false;
-    std::string label;                  // the text that labels it in its dialog
+    std::string label;  // the text that labels it in its dialog
     bool readOnly = false;
     bool wordWrap = false;
     std::optional<std::size_t> textLimit;
-    std::vector<pm::MenuItem> menu;     // WC_MENU: the items with their current attributes
+    std::vector<pm::MenuItem> menu;            // WC_MENU: the items with their current attributes
     std::optional<pm::StringTextStore> store;  // WC_MLE and WC_ENTRYFIELD
 
 private:
@@ -112,13 +112,13 @@ public:
     SIZEL screen;
     SIZEL dialogChar{8, 16};
     std::map<LONG, LONG> systemValues;
-    bool desktopAvailable = true;            // start() answers this
-    bool notifiesViewer = false;             // notifiesViewerOnRegistration()
-    std::vector<std::string> helpFolders;    // helpSearchPath()
-    bool messageBoxFails = false;            // showMessageBox() cannot show a box
-    bool fileDialogFails = false;            // showFileDialog() cannot show the dialog
-    bool printerAvailable = true;            // openPrinter() finds a destination
-    bool printerRefusesJob = false;          // the job's finish() is refused
+    bool desktopAvailable = true;          // start() answers this
+    bool notifiesViewer = false;           // notifiesViewerOnRegistration()
+    std::vector<std::string> helpFolders;  // helpSearchPath()
+    bool messageBoxFails = false;          // showMessageBox() cannot show a box
+    bool fileDialogFails = false;          // showFileDialog() cannot show the dialog
+    bool printerAvailable = true;          // openPrinter() finds a destination
+    bool printerRefusesJob = false;        // the job's finish() is refused
     // Another program's window that has the input focus; the program's own
     // frame taking activation clears it.
     std::optional<std::uint64_t> foreignFocus;
@@ -137,8 +137,8 @@ public:
     int stops = 0;
     int wakes = 0;
     int stepsRun = 0;
-    int quitsPosted = 0;       // WM_QUITs posted because the script had run out
-    int inputsRefused = 0;     // steps aimed at a window a user could not reach
+    int quitsPosted = 0;    // WM_QUITs posted because the script had run out
+    int inputsRefused = 0;  // steps aimed at a window a user could not reach
     bool scriptExhausted = false;
 
     // ---- the scripted user: each call appends one step
@@ -149,14 +149,14 @@ public:
     void clickButton(USHORT dialogId, USHORT buttonId);
     void pressEsc();
     void pressEnter();
-    void typeText(std::string text);        // into the focused edit, replacing its selection, within its limit
-    void pressClipboardKey(ULONG msg);      // Ctrl+C, Ctrl+X or Ctrl+V in the focused edit: MLM_COPY, MLM_CUT, MLM_PASTE
+    void typeText(std::string text);    // into the focused edit, replacing its selection, within its limit
+    void pressClipboardKey(ULONG msg);  // Ctrl+C, Ctrl+X or Ctrl+V in the focused edit: MLM_COPY, MLM_CUT, MLM_PASTE
     void placeFrame(USHORT frameId, LONG x, LONG y, LONG cx, LONG cy);
     void minimizeFrame(USHORT frameId);
     void maximizeFrame(USHORT frameId);
     void restoreFrame(USHORT frameId);
     void closeFrame(USHORT frameId);
-    void pressF1(USHORT menuItemId = 0);    // on the focus, or on a menu item
+    void pressF1(USHORT menuItemId = 0);      // on the focus, or on a menu item
     void clipboardSetText(std::string text);  // by another program
     void clipboardSetNonText();
     // The user clicks into a window of another program, which takes the focus.

@@ -44,7 +44,10 @@ protected:
     }
 
     // Another desktop for one case of a table, like the fixture's own.
-    void Prepare(sim::SimHost& desktop) const { desktop.helpFolders = host.helpFolders; }
+    void Prepare(sim::SimHost& desktop) const
+    {
+        desktop.helpFolders = host.helpFolders;
+    }
 
     // Auto-prompt off in the stored settings; the script turns it on through
     // the menu, which also ends the start-up skip, so the next change prompts.
@@ -52,9 +55,15 @@ protected:
     {
         StoreRecord(WinPosRecord{200, 150, 600, 400, 0, 0, 0, 0, 0, addSpacesAtEnd, 0, checkFileExists});
     }
-    void TurnOnAutoPrompt() { host.chooseMenuItem(IDM_AUTOPROMPT); }
+    void TurnOnAutoPrompt()
+    {
+        host.chooseMenuItem(IDM_AUTOPROMPT);
+    }
 
-    HWND Prompt() const { return host.topLevel(IDD_AUTOPROMPT); }
+    HWND Prompt() const
+    {
+        return host.topLevel(IDD_AUTOPROMPT);
+    }
     std::string Entry() const
     {
         sim::SimPeer* entry = host.peer(WinWindowFromID(Prompt(), IDC_FILENAME));
@@ -71,7 +80,10 @@ protected:
     {
         return LONGFROMMR(WinSendDlgItemMsg(Prompt(), id, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
     }
-    int PromptsOpen() const { return PromptsOpenOn(host); }
+    int PromptsOpen() const
+    {
+        return PromptsOpenOn(host);
+    }
     static int PromptsOpenOn(const sim::SimHost& desktop)
     {
         int open = 0;
@@ -133,8 +145,8 @@ TEST_F(AutoPrompt, TheFirstRequestAfterStartUpIsSkippedUnlessTheCommandRan)
 
         EXPECT_EQ(RunProgram(desktop), 0);
 
-        const std::vector<bool> expected = c.changesBeforeThePrompt == 1 ? std::vector<bool>{false, true}
-                                                                          : std::vector<bool>{true, true};
+        const std::vector<bool> expected =
+            c.changesBeforeThePrompt == 1 ? std::vector<bool>{false, true} : std::vector<bool>{true, true};
         EXPECT_EQ(promptAfterChange, expected);
         EXPECT_EQ(desktop.inputsRefused, 0);
     }
@@ -209,9 +221,7 @@ TEST_F(AutoPrompt, EscKeepsItOpenAndTheTitleBarCloseOnlyStoresTheSwitches)
     host.then([&] { openAfterKeys = Prompt() != NULLHANDLE; });
     host.clickButton(IDD_AUTOPROMPT, IDC_ADDSPACES);
     host.clickButton(IDD_AUTOPROMPT, IDC_CHECKEXISTS);
-    host.then([&] {
-        EXPECT_EQ(WinPos.fAddSpacesAtEnd, 1U) << "not read back before a way out";
-    });
+    host.then([&] { EXPECT_EQ(WinPos.fAddSpacesAtEnd, 1U) << "not read back before a way out"; });
     host.closeFrame(IDD_AUTOPROMPT);
     host.then([&] {
         EXPECT_EQ(Prompt(), NULLHANDLE);
@@ -239,7 +249,7 @@ TEST_F(AutoPrompt, TheExistenceWarningAndEveryWayOnFromIt)
     struct Case {
         const char* what;
         Then then;
-        std::string file;    // what exists.txt holds afterwards
+        std::string file;  // what exists.txt holds afterwards
         bool printed;
     };
     const Case cases[] = {
@@ -380,14 +390,13 @@ TEST_F(AutoPrompt, WhatAnAppendLeavesInTheFile)
         const char* what;
         std::optional<std::string> clipboard;  // nothing: a picture, so the text is empty
         bool trailer;
-        std::optional<std::string> before;     // the file's content, or no file
-        std::string name;                      // typed over the offered name; "" keeps it
-        std::optional<std::string> after;      // the file afterwards, or no file
+        std::optional<std::string> before;  // the file's content, or no file
+        std::string name;                   // typed over the offered name; "" keeps it
+        std::optional<std::string> after;   // the file afterwards, or no file
         int alarms;
     };
     const Case cases[] = {
-        {"a new file: the text with CR LF, then LF LF", "abc\nde", true, std::nullopt, "out.txt",
-         "abc\r\nde\n\n", 0},
+        {"a new file: the text with CR LF, then LF LF", "abc\nde", true, std::nullopt, "out.txt", "abc\r\nde\n\n", 0},
         {"a new file without the trailer", "abc\nde", false, std::nullopt, "out.txt", "abc\r\nde", 0},
         {"an existing file: after its last byte", "de", true, "abc", "out.txt", "abcde\n\n", 0},
         {"an existing file without the trailer: the texts run together", "de", false, "abc", "out.txt", "abcde", 0},
@@ -493,7 +502,10 @@ public:
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+    }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 

@@ -10,7 +10,10 @@ namespace {
 
 class Capture : public ProgramTest {
 protected:
-    static int Requests(const RecordingHost& recorder) { return recorder.count("dialog256", UM_AUTOPROMPT); }
+    static int Requests(const RecordingHost& recorder)
+    {
+        return recorder.count("dialog256", UM_AUTOPROMPT);
+    }
     static WinPosRecord Modes(bool append, bool autoPrompt, bool separator)
     {
         return WinPosRecord{200, 150, 600, 400, 0, 0, append, autoPrompt, 0, 1, separator, 0};
@@ -28,9 +31,8 @@ struct ModeCase {
 TEST_F(Capture, TextShownAndPromptRequestInEveryModeForTextAndForAPicture)
 {
     const ModeCase rows[] = {
-        {false, false, true, "new", true},      {false, true, true, "new", true},
-        {false, false, false, "", true},        {false, true, false, "", true},
-        {true, false, true, "oldnew", true},    {true, false, false, "old", true},
+        {false, false, true, "new", true},      {false, true, true, "new", true},    {false, false, false, "", true},
+        {false, true, false, "", true},         {true, false, true, "oldnew", true}, {true, false, false, "old", true},
         {true, true, true, "oldnew\n\n", true}, {true, true, false, "old", false},
     };
     for (const ModeCase& row : rows) {
@@ -169,7 +171,8 @@ TEST_F(Capture, TheUsersPasteGoesInAtTheCursorInEveryMode)
     };
     for (const Case c : {Case{false, false, "abcdef"}, Case{true, false, "abcabcdefabcdefdef"},
                          Case{true, true, "abcabcdefabcdefdef"}}) {
-        SCOPED_TRACE(std::string("append ") + (c.append ? "on" : "off") + ", separator " + (c.separator ? "on" : "off"));
+        SCOPED_TRACE(std::string("append ") + (c.append ? "on" : "off") + ", separator " +
+                     (c.separator ? "on" : "off"));
         ResetProgramState();
         std::filesystem::remove("PRVN.INI");
         StoreRecord(Modes(c.append, false, c.separator));

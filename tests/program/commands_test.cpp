@@ -10,13 +10,24 @@ namespace {
 
 class Commands : public ProgramTest {
 protected:
-    Commands() : recorder(host) {}
+    Commands() : recorder(host)
+    {
+    }
 
     // Messages that reached the main dialog so far.
-    int Sent(ULONG msg) const { return recorder.count("dialog256", msg); }
+    int Sent(ULONG msg) const
+    {
+        return recorder.count("dialog256", msg);
+    }
     // UM_AUTOPROMPT requests among them.
-    int Requests() const { return Sent(UM_AUTOPROMPT); }
-    int Run() { return RunProgram(recorder); }
+    int Requests() const
+    {
+        return Sent(UM_AUTOPROMPT);
+    }
+    int Run()
+    {
+        return RunProgram(recorder);
+    }
 
     RecordingHost recorder;
 };

@@ -23,17 +23,20 @@ namespace fs = std::filesystem;
 
 class DragOut : public ProgramTest {
 protected:
-    DragOut() {
+    DragOut()
+    {
         InstallHelpLibrary();
         fs::create_directory(runtime);
         fs::permissions(runtime, fs::perms::owner_all);
     }
-    static std::string Read(const fs::path& path) {
+    static std::string Read(const fs::path& path)
+    {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
     // Drags once from the text control and drops (or cancels).
-    void Drag(bool dropped = true) {
+    void Drag(bool dropped = true)
+    {
         host.dragFrom(IDC_TEXT);
         if (dropped)
             host.drop();
@@ -41,7 +44,10 @@ protected:
             host.cancelDrag();
     }
     // The file the n-th drag offered.
-    fs::path Offered(std::size_t n) const { return host.drags.at(n).files.at(0).path; }
+    fs::path Offered(std::size_t n) const
+    {
+        return host.drags.at(n).files.at(0).path;
+    }
 
     const fs::path runtime = folder / "runtime";
     const fs::path dragFolder = runtime / (std::string(program_invocation_short_name) + "-drag");
@@ -81,7 +87,9 @@ TEST_F(DragOut, AUsersTempTxtInTheCurrentFolderIsLeftAlone)
 {
     const fs::path saved = folder / "saved";
     fs::create_directories(saved);
-    { std::ofstream(saved / "TEMP.TXT") << "the user's own"; }
+    {
+        std::ofstream(saved / "TEMP.TXT") << "the user's own";
+    }
     ClipboardBeforeStart("dragged");
     host.then([&] { DosSetCurrentDir(saved.c_str()); });
     Drag();
@@ -146,14 +154,16 @@ TEST_F(DragOut, ATextAtTheLimitIsDraggedWhole)
 // A file size limit fails the write the way a full disk does, also for root.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes) {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
         ::getrlimit(RLIMIT_FSIZE, &old_);
         oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = old_;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ~FileSizeLimit() {
+    ~FileSizeLimit()
+    {
         ::setrlimit(RLIMIT_FSIZE, &old_);
         ::signal(SIGXFSZ, oldSignal_);
     }
@@ -167,7 +177,9 @@ private:
 
 TEST_F(DragOut, NoDragFolderSoundsTheAlarmAndStartsNoDrag)
 {
-    { std::ofstream(dragFolder) << "a file by the drag folder's name"; }
+    {
+        std::ofstream(dragFolder) << "a file by the drag folder's name";
+    }
     ClipboardBeforeStart("text");
     host.dragFrom(IDC_TEXT);
 

@@ -23,11 +23,11 @@ constexpr USHORT kClientDlg = 900;
 constexpr USHORT kStandAloneDlg = 901;
 constexpr USHORT kStandAloneWithMenu = 902;
 
-constexpr USHORT kPlain = 1;        // at 10,20 380 x 260
-constexpr USHORT kNoWidth = 2;      // no extent: left out of the table
-constexpr USHORT kOffsetting = 3;   // moves 2 right and narrows by 4 whenever placed
-constexpr USHORT kShrinking = 4;    // narrows by 4 whenever placed, position right
-constexpr USHORT kSmall = 5;        // at 1,1 (units) 3 x 3
+constexpr USHORT kPlain = 1;       // at 10,20 380 x 260
+constexpr USHORT kNoWidth = 2;     // no extent: left out of the table
+constexpr USHORT kOffsetting = 3;  // moves 2 right and narrows by 4 whenever placed
+constexpr USHORT kShrinking = 4;   // narrows by 4 whenever placed, position right
+constexpr USHORT kSmall = 5;       // at 1,1 (units) 3 x 3
 
 const pm::DlgItem kClientItems[] = {
     {WC_FRAME, kClientDlg, "client", WS_VISIBLE, 0, 0, 200, 150},
@@ -139,15 +139,18 @@ protected:
     void LoadClient()
     {
         FRAMECDATA fcd{sizeof(FRAMECDATA), 0, 0, 0};
-        frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "frame", WS_VISIBLE, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 77,
-                                &fcd, nullptr);
+        frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "frame", WS_VISIBLE, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 77, &fcd,
+                                nullptr);
         record = static_cast<WindowData*>(std::calloc(1, sizeof(WindowData)));
         dialog = WinLoadDlg(frame, frame, ClientDlgProc, 0, kClientDlg, record);
         ASSERT_NE(dialog, NULLHANDLE);
         g_requests.clear();
     }
 
-    void SizeFrame(LONG cx, LONG cy) { WinSetWindowPos(frame, NULLHANDLE, 0, 0, cx, cy, SWP_SIZE); }
+    void SizeFrame(LONG cx, LONG cy)
+    {
+        WinSetWindowPos(frame, NULLHANDLE, 0, 0, cx, cy, SWP_SIZE);
+    }
 
     Placement Child(USHORT id) const
     {

@@ -9,8 +9,8 @@ namespace {
 
 std::string KindOf(const pm::PeerSpec& peerSpec)
 {
-    static const std::map<std::string, std::string> kinds = {
-        {"#1", "frame"}, {"#3", "button"}, {"#4", "menu"}, {"#5", "static"}, {"#6", "entry"}, {"#10", "mle"}};
+    static const std::map<std::string, std::string> kinds = {{"#1", "frame"},  {"#3", "button"}, {"#4", "menu"},
+                                                             {"#5", "static"}, {"#6", "entry"},  {"#10", "mle"}};
     const auto found = kinds.find(peerSpec.windowClass);
     return found == kinds.end() ? peerSpec.windowClass : found->second;
 }
@@ -56,7 +56,8 @@ std::unique_ptr<pm::WindowPeer> RecordingHost::createPeer(const pm::PeerSpec& pe
     auto peer = sim_.createPeer(peerSpec, parent);
     const HWND parentWindow = WinQueryWindow(peerSpec.hwnd, QW_PARENT);
     if (parentWindow != HWND_DESKTOP && parentWindow != NULLHANDLE) {
-        if (sim::SimPeer* parentPeer = sim_.peer(parentWindow); parentPeer && parentPeer->peerSpec.windowClass == WC_FRAME) {
+        if (sim::SimPeer* parentPeer = sim_.peer(parentWindow);
+            parentPeer && parentPeer->peerSpec.windowClass == WC_FRAME) {
             const bool dialog = WinQueryWindow(parentWindow, QW_PARENT) != HWND_DESKTOP;
             watch(parentWindow, (dialog ? "dialog" : "frame") + std::to_string(parentPeer->peerSpec.id));
         }

@@ -22,33 +22,69 @@ public:
     // make its native window.
     std::optional<USHORT> refuseTopLevelId;
 
-    bool start() override { return sim_.start(); }
+    bool start() override
+    {
+        return sim_.start();
+    }
     void stop() override;
     std::unique_ptr<pm::WindowPeer> createPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent) override;
-    void waitForInput() override { sim_.waitForInput(); }
-    void wake() override { sim_.wake(); }
-    SIZEL screenSize() override { return sim_.screenSize(); }
-    LONG systemValue(LONG index) override { return sim_.systemValue(index); }
-    SIZEL dialogCharSize() override { return sim_.dialogCharSize(); }
+    void waitForInput() override
+    {
+        sim_.waitForInput();
+    }
+    void wake() override
+    {
+        sim_.wake();
+    }
+    SIZEL screenSize() override
+    {
+        return sim_.screenSize();
+    }
+    LONG systemValue(LONG index) override
+    {
+        return sim_.systemValue(index);
+    }
+    SIZEL dialogCharSize() override
+    {
+        return sim_.dialogCharSize();
+    }
     void alarm(ULONG type) override;
-    void beep(ULONG hertz, ULONG milliseconds) override { sim_.beep(hertz, milliseconds); }
-    void publishClipboard(const std::optional<std::string>& text) override { sim_.publishClipboard(text); }
-    bool notifiesViewerOnRegistration() override { return sim_.notifiesViewerOnRegistration(); }
+    void beep(ULONG hertz, ULONG milliseconds) override
+    {
+        sim_.beep(hertz, milliseconds);
+    }
+    void publishClipboard(const std::optional<std::string>& text) override
+    {
+        sim_.publishClipboard(text);
+    }
+    bool notifiesViewerOnRegistration() override
+    {
+        return sim_.notifiesViewerOnRegistration();
+    }
     void showHelp(const std::string& windowTitle, const pm::HelpPanel& panel, const pm::Image& icon) override
     {
         sim_.showHelp(windowTitle, panel, icon);
     }
-    std::vector<std::string> helpSearchPath() override { return sim_.helpSearchPath(); }
+    std::vector<std::string> helpSearchPath() override
+    {
+        return sim_.helpSearchPath();
+    }
     std::unique_ptr<pm::ModalPart> showMessageBox(const pm::MessageBoxSpec& box,
-                                                  std::function<void(ULONG)> answered) override {
+                                                  std::function<void(ULONG)> answered) override
+    {
         return sim_.showMessageBox(box, std::move(answered));
     }
     std::unique_ptr<pm::ModalPart> showFileDialog(const pm::FileDialogSpec& dialog,
-                                                  std::function<void(std::optional<std::string>)> chosen) override {
+                                                  std::function<void(std::optional<std::string>)> chosen) override
+    {
         return sim_.showFileDialog(dialog, std::move(chosen));
     }
-    std::unique_ptr<pm::PrintJob> openPrinter() override { return sim_.openPrinter(); }
-    std::unique_ptr<pm::ModalPart> startDrag(const pm::DragSpec& drag, std::function<void(USHORT)> ended) override {
+    std::unique_ptr<pm::PrintJob> openPrinter() override
+    {
+        return sim_.openPrinter();
+    }
+    std::unique_ptr<pm::ModalPart> startDrag(const pm::DragSpec& drag, std::function<void(USHORT)> ended) override
+    {
         return sim_.startDrag(drag, std::move(ended));
     }
 

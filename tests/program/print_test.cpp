@@ -20,7 +20,10 @@ const Tones kCannotPrint = {{300, 50}, {1000, 70}, {1500, 90}, {2200, 130}, {360
 
 class Printing : public ProgramTest {
 protected:
-    Printing() { InstallHelpLibrary(); }
+    Printing()
+    {
+        InstallHelpLibrary();
+    }
 
     // Prints the text through the menu and answers the question.
     void PrintThroughMenu(const std::string& text, ULONG answer)

@@ -79,31 +79,29 @@ TEST(Resources, MainDialogTemplate)
 
 TEST(Resources, AboutDialogTemplate)
 {
-    ExpectItems(257, {
-                         {"#1", 257, "About Parvane", 0x14000080, 0, 0, 225, 187, 0x5100, kNoColor, 0x00FFFF, ""},
-                         {"#5", 1000, "Parvane", 0x8A000501, 3, 167, 220, 16, 0, 0x000000, kNoColor,
-                          "24.Times New Roman Bold"},
-                         {"#5", 1002, "ver. 1.01", 0x8A000501, 3, 161, 220, 7, 0, kNoColor, kNoColor,
-                          "12.Courier Bold"},
-                         {"#3", 1003, "~OK", 0x8A020000, 147, 3, 40, 14, 0, kNoColor, kNoColor, ""},
-                         {"#3", 1014, "#1", 0x8A000040, 66, 77, 96, 72, 0, kNoColor, kNoColor, ""},
-                     });
+    ExpectItems(
+        257, {
+                 {"#1", 257, "About Parvane", 0x14000080, 0, 0, 225, 187, 0x5100, kNoColor, 0x00FFFF, ""},
+                 {"#5", 1000, "Parvane", 0x8A000501, 3, 167, 220, 16, 0, 0x000000, kNoColor, "24.Times New Roman Bold"},
+                 {"#5", 1002, "ver. 1.01", 0x8A000501, 3, 161, 220, 7, 0, kNoColor, kNoColor, "12.Courier Bold"},
+                 {"#3", 1003, "~OK", 0x8A020000, 147, 3, 40, 14, 0, kNoColor, kNoColor, ""},
+                 {"#3", 1014, "#1", 0x8A000040, 66, 77, 96, 72, 0, kNoColor, kNoColor, ""},
+             });
 }
 
 TEST(Resources, AutoPromptDialogTemplate)
 {
-    ExpectItems(258, {
-                         {"#1", 258, "Auto-Prompt", 0x14000080, 0, 0, 188, 88, 0x5103, kNoColor, 0xCFCFCF, ""},
-                         {"#6", 1002, "", 0x8A02000C, 21, 53, 147, 12, 0, kNoColor, kNoColor, ""},
-                         {"#3", 1001, "Append to ~File", 0x8A020000, 96, 33, 72, 15, 0, kNoColor, 0xCFCFCF, ""},
-                         {"#3", 1000, "Send to ~Printer", 0x8A020000, 21, 33, 72, 15, 0, kNoColor, 0xCFCFCF, ""},
-                         {"#3", 1003, "Add spaces at end of text", 0x8A020002, 30, 22, 123, 10, 0, kNoColor,
-                          0xCFCFCF, ""},
-                         {"#5", 1005, "Enter file name ...", 0x8A000501, 21, 68, 147, 7, 0, kNoColor, kNoColor, ""},
-                         {"#3", 1004, "Check to see if file exists", 0x8A020002, 30, 12, 123, 10, 0, kNoColor,
-                          kNoColor, ""},
-                         {"#5", 1006, "", 0x8A000002, 9, 7, 171, 77, 0, kNoColor, kNoColor, ""},
-                     });
+    ExpectItems(258,
+                {
+                    {"#1", 258, "Auto-Prompt", 0x14000080, 0, 0, 188, 88, 0x5103, kNoColor, 0xCFCFCF, ""},
+                    {"#6", 1002, "", 0x8A02000C, 21, 53, 147, 12, 0, kNoColor, kNoColor, ""},
+                    {"#3", 1001, "Append to ~File", 0x8A020000, 96, 33, 72, 15, 0, kNoColor, 0xCFCFCF, ""},
+                    {"#3", 1000, "Send to ~Printer", 0x8A020000, 21, 33, 72, 15, 0, kNoColor, 0xCFCFCF, ""},
+                    {"#3", 1003, "Add spaces at end of text", 0x8A020002, 30, 22, 123, 10, 0, kNoColor, 0xCFCFCF, ""},
+                    {"#5", 1005, "Enter file name ...", 0x8A000501, 21, 68, 147, 7, 0, kNoColor, kNoColor, ""},
+                    {"#3", 1004, "Check to see if file exists", 0x8A020002, 30, 12, 123, 10, 0, kNoColor, kNoColor, ""},
+                    {"#5", 1006, "", 0x8A000002, 9, 7, 171, 77, 0, kNoColor, kNoColor, ""},
+                });
 
     const pm::DlgItem& fileName = Dialog(258)->items[1];
     ASSERT_NE(fileName.ctlData, nullptr);
@@ -133,14 +131,18 @@ TEST(Resources, MenuOfTheMainFrame)
     EXPECT_EQ(menu.codepage, 437);
 
     const std::vector<MenuRow> expected = {
-        {"~Options", 256, 0x0011,
+        {"~Options",
+         256,
+         0x0011,
          {{"~Print", 257},
           {"~Save to file", 258},
           {"~Copy PRVN to Clipboard", 263},
           {"Co~py Clipboard to PRVN", 267},
           {"C~lear PRVN", 268},
           {"Cl~ear Clipboard & PRVN", 269}}},
-        {"~Settings", 259, 0x0011,
+        {"~Settings",
+         259,
+         0x0011,
          {{"~Read Only", 261},
           {"~WordWrap", 262},
           {"~Append Mode", 264},

@@ -74,7 +74,10 @@ public:
         ::setrlimit(RLIMIT_FSIZE, &old_);
         applied_ = false;
     }
-    ~FileSizeLimit() { restore(); }
+    ~FileSizeLimit()
+    {
+        restore();
+    }
 
 private:
     bool applied_ = false;
@@ -83,14 +86,28 @@ private:
 
 class SaveFile : public ProgramTest {
 protected:
-    SaveFile() : home(fs::canonical(folder)) {}
-    ~SaveFile() override { fFlushFails = false; }
+    SaveFile() : home(fs::canonical(folder))
+    {
+    }
+    ~SaveFile() override
+    {
+        fFlushFails = false;
+    }
 
     // The Save command with the text as it is; the file dialog opens inside it.
-    void Save() { host.chooseMenuItem(IDM_SAVE); }
+    void Save()
+    {
+        host.chooseMenuItem(IDM_SAVE);
+    }
     // The request itself, which also comes with an empty text.
-    void RequestSave() { SendToDialog(UM_SAVEFILE); }
-    void SetText(const std::string& text) { host.clipboardSetText(text); }
+    void RequestSave()
+    {
+        SendToDialog(UM_SAVEFILE);
+    }
+    void SetText(const std::string& text)
+    {
+        host.clipboardSetText(text);
+    }
 
     fs::path home;  // the test's folder, as the process's current folder names it
 };

@@ -335,9 +335,9 @@ TEST_F(Settings, DamagedProfilesNeverStopTheProgram)
     const std::vector<std::string> files = {
         "",
         binary,
-        "[PRVN]\nWINPOS=hex:C8000000960000",                 // cut off in mid-value
-        "[PRVN]\nWINPOS=hex:ZZ\n",                           // not hex
-        "WINPOS=hex:00\n[PRVN",                              // key before any application, heading cut off
+        "[PRVN]\nWINPOS=hex:C8000000960000",                  // cut off in mid-value
+        "[PRVN]\nWINPOS=hex:ZZ\n",                            // not hex
+        "WINPOS=hex:00\n[PRVN",                               // key before any application, heading cut off
         "[PRVN]\nWINPOS=hex:" + std::string(96 * 1000, 'A'),  // a huge value
     };
     for (std::size_t i = 0; i < files.size(); ++i) {

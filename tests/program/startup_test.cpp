@@ -136,10 +136,10 @@ TEST_F(StartUp, ShutdownDestroysHelpThenFrameThenQueue)
     EXPECT_EQ(RunProgram(recorder), 0);
 
     EXPECT_TRUE(host.alarms.empty());
-    EXPECT_TRUE(recorder.matchesLines({WM_DESTROY, kHostStop},
-                                      {"mle1000:WM_DESTROY no-help queue", "dialog256:WM_DESTROY no-help queue",
-                                       "menu32773:WM_DESTROY no-help queue", "frame256:WM_DESTROY no-help queue",
-                                       "host:stop"}));
+    EXPECT_TRUE(recorder.matchesLines(
+        {WM_DESTROY, kHostStop},
+        {"mle1000:WM_DESTROY no-help queue", "dialog256:WM_DESTROY no-help queue", "menu32773:WM_DESTROY no-help queue",
+         "frame256:WM_DESTROY no-help queue", "host:stop"}));
     g_hwndHelp = NULLHANDLE;
 }
 
@@ -225,13 +225,11 @@ TEST_F(StartUp, CommandsOutsideTheMenuNeverDismissTheMainDialog)
     ClipboardBeforeStart("kept");
     host.pressEnter();
     host.pressEsc();
-    for (USHORT id : {DID_OK, DID_CANCEL, USHORT{0}, USHORT{256}, USHORT{259}, USHORT{260}, USHORT{266},
-                      USHORT{272}, USHORT{1000}})
+    for (USHORT id :
+         {DID_OK, DID_CANCEL, USHORT{0}, USHORT{256}, USHORT{259}, USHORT{260}, USHORT{266}, USHORT{272}, USHORT{1000}})
         SendToDialog(WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
     bool intact = false;
-    host.then([&] {
-        intact = Dialog() != NULLHANDLE && WinIsWindowVisible(Dialog()) && TextShown() == "kept";
-    });
+    host.then([&] { intact = Dialog() != NULLHANDLE && WinIsWindowVisible(Dialog()) && TextShown() == "kept"; });
 
     EXPECT_EQ(RunProgram(), 0);
 
@@ -332,8 +330,8 @@ TEST_F(StartUp, CreateMainWindowTakesTheFrameOfAClientOwner)
     HMQ hmq = WinCreateMsgQueue(hab, 0);
 
     FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_TITLEBAR, 0, 0};
-    HWND hwndOwnerFrame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "owner", 0, 0, 0, 100, 100, NULLHANDLE, HWND_TOP,
-                                          500, &fcd, nullptr);
+    HWND hwndOwnerFrame =
+        WinCreateWindow(HWND_DESKTOP, WC_FRAME, "owner", 0, 0, 0, 100, 100, NULLHANDLE, HWND_TOP, 500, &fcd, nullptr);
     HWND hwndClient = WinCreateWindow(hwndOwnerFrame, WC_STATIC, "", 0, 0, 0, 10, 10, hwndOwnerFrame, HWND_TOP,
                                       FID_CLIENT, nullptr, nullptr);
 

@@ -27,29 +27,55 @@ using Outcome = Content::Outcome;
 
 struct Event {
     enum class Kind { Foreign, Known, Ours, Mirrored, Cleared, Left, Published, Together } kind;
-    std::string change;  // Foreign, Known: the change's name in the row
-    Content content;     // Known
+    std::string change;           // Foreign, Known: the change's name in the row
+    Content content;              // Known
     std::vector<Event> together;  // Together: events that arrive at once
 };
 
-Event Foreign(std::string change) { return {Event::Kind::Foreign, std::move(change), {}, {}}; }
+Event Foreign(std::string change) {
+    return {Event::Kind::Foreign, std::move(change), {}, {}};
+}
 Event Known(std::string change, Content content) {
     return {Event::Kind::Known, std::move(change), std::move(content), {}};
 }
-Event Ours() { return {Event::Kind::Ours, {}, {}, {}}; }
-Event Mirrored() { return {Event::Kind::Mirrored, {}, {}, {}}; }
-Event Cleared() { return {Event::Kind::Cleared, {}, {}, {}}; }
-Event Left() { return {Event::Kind::Left, {}, {}, {}}; }
-Event Published() { return {Event::Kind::Published, {}, {}, {}}; }
+Event Ours() {
+    return {Event::Kind::Ours, {}, {}, {}};
+}
+Event Mirrored() {
+    return {Event::Kind::Mirrored, {}, {}, {}};
+}
+Event Cleared() {
+    return {Event::Kind::Cleared, {}, {}, {}};
+}
+Event Left() {
+    return {Event::Kind::Left, {}, {}, {}};
+}
+Event Published() {
+    return {Event::Kind::Published, {}, {}, {}};
+}
 // Events an adapter gives before it takes the reports; each other event is taken on its own.
-Event Together(std::vector<Event> events) { return {Event::Kind::Together, {}, {}, std::move(events)}; }
+Event Together(std::vector<Event> events) {
+    return {Event::Kind::Together, {}, {}, std::move(events)};
+}
 
-Content Text(std::string text) { return {Outcome::Text, std::move(text), false, 0, false}; }
-Content Secret(std::string text) { return {Outcome::Text, std::move(text), false, 0, true}; }
-Content Cut(std::string start, std::size_t bytesSeen) { return {Outcome::Text, std::move(start), true, bytesSeen, false}; }
-Content NoText() { return {Outcome::NoText, {}, false, 0, false}; }
-Content TimedOut() { return {Outcome::TimedOut, {}, false, 0, false}; }
-Content Unanswered() { return {Outcome::Unanswered, {}, false, 0, false}; }
+Content Text(std::string text) {
+    return {Outcome::Text, std::move(text), false, 0, false};
+}
+Content Secret(std::string text) {
+    return {Outcome::Text, std::move(text), false, 0, true};
+}
+Content Cut(std::string start, std::size_t bytesSeen) {
+    return {Outcome::Text, std::move(start), true, bytesSeen, false};
+}
+Content NoText() {
+    return {Outcome::NoText, {}, false, 0, false};
+}
+Content TimedOut() {
+    return {Outcome::TimedOut, {}, false, 0, false};
+}
+Content Unanswered() {
+    return {Outcome::Unanswered, {}, false, 0, false};
+}
 
 // -- the reports --------------------------------------------------------------
 
@@ -68,11 +94,21 @@ struct Expected {
     }
 };
 
-Expected Initial(std::optional<std::string> text) { return {PolicyReport::Kind::Initial, std::move(text)}; }
-Expected Changed(std::optional<std::string> text) { return {PolicyReport::Kind::Changed, std::move(text)}; }
-Expected ChangedSecret() { return {PolicyReport::Kind::Changed, std::nullopt, true}; }
-Expected ChangedCut(std::string start) { return {PolicyReport::Kind::Changed, std::move(start), false, true}; }
-Expected TakeOver(std::string text) { return {PolicyReport::Kind::TakeOver, std::move(text)}; }
+Expected Initial(std::optional<std::string> text) {
+    return {PolicyReport::Kind::Initial, std::move(text)};
+}
+Expected Changed(std::optional<std::string> text) {
+    return {PolicyReport::Kind::Changed, std::move(text)};
+}
+Expected ChangedSecret() {
+    return {PolicyReport::Kind::Changed, std::nullopt, true};
+}
+Expected ChangedCut(std::string start) {
+    return {PolicyReport::Kind::Changed, std::move(start), false, true};
+}
+Expected TakeOver(std::string text) {
+    return {PolicyReport::Kind::TakeOver, std::move(text)};
+}
 constexpr std::nullopt_t kNoText = std::nullopt;
 
 struct Case {
@@ -114,7 +150,9 @@ private:
     std::vector<Expected> seen_;
 };
 
-std::vector<Expected> ReportsOf(const std::vector<Event>& events) { return Row().run(events); }
+std::vector<Expected> ReportsOf(const std::vector<Event>& events) {
+    return Row().run(events);
+}
 
 TEST(ClipboardPolicy, EveryRuleAsARowOfEventsAndTheReportsExpected) {
     const Case cases[] = {
@@ -189,9 +227,15 @@ struct Seen {
     bool reported;  // for a publish: unused
 };
 
-Seen X11(std::optional<std::string> content, int atMs, bool reported) { return {Seen::Kind::X11, std::move(content), atMs, reported}; }
-Seen Wl(std::optional<std::string> content, int atMs, bool reported) { return {Seen::Kind::Wayland, std::move(content), atMs, reported}; }
-Seen Publish(std::optional<std::string> content, int atMs) { return {Seen::Kind::Publish, std::move(content), atMs, false}; }
+Seen X11(std::optional<std::string> content, int atMs, bool reported) {
+    return {Seen::Kind::X11, std::move(content), atMs, reported};
+}
+Seen Wl(std::optional<std::string> content, int atMs, bool reported) {
+    return {Seen::Kind::Wayland, std::move(content), atMs, reported};
+}
+Seen Publish(std::optional<std::string> content, int atMs) {
+    return {Seen::Kind::Publish, std::move(content), atMs, false};
+}
 
 TEST(ClipboardMirrors, EachCopyIsReportedOnceWhicheverClipboardShowsItFirst) {
     struct MirrorCase {
@@ -199,25 +243,20 @@ TEST(ClipboardMirrors, EachCopyIsReportedOnceWhicheverClipboardShowsItFirst) {
         std::vector<Seen> rows;
     };
     const MirrorCase cases[] = {
-        {"an X11 program's copy, mirrored into the compositor's clipboard",
-         {X11("a", 0, true), Wl("a", 5, false)}},
-        {"a native copy, mirrored into XWayland's, late",
-         {Wl("a", 0, true), X11("a", 1500, false)}},
+        {"an X11 program's copy, mirrored into the compositor's clipboard", {X11("a", 0, true), Wl("a", 5, false)}},
+        {"a native copy, mirrored into XWayland's, late", {Wl("a", 0, true), X11("a", 1500, false)}},
         {"the same text copied twice in one clipboard is two copies",
          {X11("a", 0, true), X11("a", 10, true), Wl("a", 20, false), Wl("a", 30, false)}},
-        {"the same text copied natively long after: a copy of its own",
-         {X11("a", 0, true), Wl("a", 2500, true)}},
+        {"the same text copied natively long after: a copy of its own", {X11("a", 0, true), Wl("a", 2500, true)}},
         {"a burst with its mirrors interleaved: each once, in order",
          {X11("a", 0, true), X11("b", 1, true), Wl("a", 3, false), X11("c", 4, true), Wl("b", 5, false),
           Wl("c", 6, false), Wl("d", 7, true)}},
         {"a copy the compositor skipped: the next native one with its text is new",
          {X11("a", 0, true), X11("b", 1, true), Wl("b", 2, false), Wl("a", 3, true)}},
-        {"a clipboard without text, mirrored",
-         {X11(std::nullopt, 0, true), Wl(std::nullopt, 4, false)}},
+        {"a clipboard without text, mirrored", {X11(std::nullopt, 0, true), Wl(std::nullopt, 4, false)}},
         {"our own publish shown back by either clipboard, once each",
          {Publish("ours", 0), Wl("ours", 3, false), X11("ours", 4, false), Wl("ours", 50, true)}},
-        {"our own clearing shown back",
-         {Publish(std::nullopt, 0), Wl(std::nullopt, 3, false), X11("x", 10, true)}},
+        {"our own clearing shown back", {Publish(std::nullopt, 0), Wl(std::nullopt, 3, false), X11("x", 10, true)}},
     };
     for (const MirrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +288,8 @@ TEST(ClipboardMirrors, ASecretWithheldOnOneClipboardIsNotShownByTheOther) {
     MirrorFilter filter;
     const MirrorFilter::Clock::time_point start{};
     EXPECT_TRUE(filter.admit(Side::X11, reports[0].key, start));
-    EXPECT_FALSE(filter.admit(Side::Wayland, ContentKey::of(std::string("hunter2")), start + std::chrono::milliseconds(8)));
+    EXPECT_FALSE(
+        filter.admit(Side::Wayland, ContentKey::of(std::string("hunter2")), start + std::chrono::milliseconds(8)));
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ namespace {
 
 struct Case {
     const char* name;
-    QString document;   // typed into the document as it stands
-    std::string layer;  // what the layer must see
+    QString document;                     // typed into the document as it stands
+    std::string layer;                    // what the layer must see
     std::vector<std::size_t> boundaries;  // every offset between two characters
 };
 
@@ -75,15 +75,21 @@ TEST_P(DocumentTextStoreTest, ReplacingEachCharacterKeepsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DocumentTextStoreTest,
-    ::testing::Values(
-        Case{"Empty", QString(), "", {0}},
-        Case{"Ascii", QStringLiteral("abc"), "abc", {0, 1, 2, 3}},
-        Case{"MultiByte", QStringLiteral("\u00E9\u20AC!"), "\xC3\xA9\xE2\x82\xAC!", {0, 2, 5, 6}},
-        Case{"NonBmpIsOneCharacterOfFourBytes", QStringLiteral("a\U0001F600b"), "a\xF0\x9F\x98\x80" "b", {0, 1, 5, 6}},
-        Case{"ParagraphBreaksAreOneLf", QStringLiteral("ab\ncd\n"), "ab\ncd\n", {0, 1, 2, 3, 4, 5, 6}},
-        Case{"LineSeparatorIsOneLf", QStringLiteral("x\u2028y"), "x\ny", {0, 1, 2, 3}},
-        Case{"NonBreakingSpaceIsKept", QStringLiteral("a\u00A0b"), "a\xC2\xA0" "b", {0, 1, 3, 4}},
-        Case{"Mixed", QStringLiteral("\U0001F600\n\u00A0"), "\xF0\x9F\x98\x80\n\xC2\xA0", {0, 4, 5, 7}}),
+    ::testing::Values(Case{"Empty", QString(), "", {0}}, Case{"Ascii", QStringLiteral("abc"), "abc", {0, 1, 2, 3}},
+                      Case{"MultiByte", QStringLiteral("\u00E9\u20AC!"), "\xC3\xA9\xE2\x82\xAC!", {0, 2, 5, 6}},
+                      Case{"NonBmpIsOneCharacterOfFourBytes",
+                           QStringLiteral("a\U0001F600b"),
+                           "a\xF0\x9F\x98\x80"
+                           "b",
+                           {0, 1, 5, 6}},
+                      Case{"ParagraphBreaksAreOneLf", QStringLiteral("ab\ncd\n"), "ab\ncd\n", {0, 1, 2, 3, 4, 5, 6}},
+                      Case{"LineSeparatorIsOneLf", QStringLiteral("x\u2028y"), "x\ny", {0, 1, 2, 3}},
+                      Case{"NonBreakingSpaceIsKept",
+                           QStringLiteral("a\u00A0b"),
+                           "a\xC2\xA0"
+                           "b",
+                           {0, 1, 3, 4}},
+                      Case{"Mixed", QStringLiteral("\U0001F600\n\u00A0"), "\xF0\x9F\x98\x80\n\xC2\xA0", {0, 4, 5, 7}}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(DocumentTextStore, ReplaceTurnsLfIntoLineBreaksAndLeavesTheCursorAfterIt) {

@@ -39,9 +39,9 @@ TEST_F(EntryFieldPeerTest, ClipboardKeysAreTheLayersMessages) {
     press(Qt::Key_C, Qt::ControlModifier);
     press(Qt::Key_X, Qt::ControlModifier);
     press(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(sink.take(), (std::vector<std::string>{"edit 1024 " + std::to_string(EM_COPY),
-                                                     "edit 1024 " + std::to_string(EM_CUT),
-                                                     "edit 1024 " + std::to_string(EM_PASTE)}));
+    EXPECT_EQ(sink.take(),
+              (std::vector<std::string>{"edit 1024 " + std::to_string(EM_COPY), "edit 1024 " + std::to_string(EM_CUT),
+                                        "edit 1024 " + std::to_string(EM_PASTE)}));
     EXPECT_EQ(text(), "name");
 }
 

@@ -24,8 +24,10 @@ pm::PeerSpec FramePeerSpec(HWND hwnd, bool topLevel, ULONG frameFlags) {
     peerSpec.windowClass = WC_FRAME;
     peerSpec.kind = pm::PeerKind::Frame;
     peerSpec.frameFlags = frameFlags;
-    if (frameFlags & FCF_SIZEBORDER) peerSpec.border = pm::FrameBorder::Size;
-    else if (frameFlags & FCF_DLGBORDER) peerSpec.border = pm::FrameBorder::Dialog;
+    if (frameFlags & FCF_SIZEBORDER)
+        peerSpec.border = pm::FrameBorder::Size;
+    else if (frameFlags & FCF_DLGBORDER)
+        peerSpec.border = pm::FrameBorder::Dialog;
     peerSpec.topLevel = topLevel;
     peerSpec.text = "Parvane ver. 1.01";
     return peerSpec;
@@ -134,9 +136,9 @@ TEST_F(FramePeerTest, KeysNoControlTookAreTheDialogsWithTheFocusedWindow) {
     }
     EXPECT_TRUE(sink.reports.empty());  // reported once the key's handling is over
     const std::string hwnd = std::to_string(0x104);
-    EXPECT_EQ(sink.take(), (std::vector<std::string>{"help " + hwnd + " 0",
-                                                     "dialogkey " + hwnd + " " + std::to_string(DID_CANCEL),
-                                                     "dialogkey " + hwnd + " " + std::to_string(DID_OK)}));
+    EXPECT_EQ(sink.take(),
+              (std::vector<std::string>{"help " + hwnd + " 0", "dialogkey " + hwnd + " " + std::to_string(DID_CANCEL),
+                                        "dialogkey " + hwnd + " " + std::to_string(DID_OK)}));
 }
 
 }  // namespace

@@ -39,14 +39,16 @@ struct Block {
 std::vector<Block> BlocksOf(const QTextDocument& document) {
     std::vector<Block> blocks;
     for (QTextBlock b = document.begin(); b != document.end(); b = b.next())
-        if (!b.text().isEmpty()) blocks.push_back(Block{b.blockFormat().headingLevel(), b.textList() != nullptr, b.text()});
+        if (!b.text().isEmpty())
+            blocks.push_back(Block{b.blockFormat().headingLevel(), b.textList() != nullptr, b.text()});
     return blocks;
 }
 
 TEST(HelpWindow, ShowsThePanelFormattedUnderTheInstancesTitleAndClosesOnEsc) {
-    const pm::HelpPanel panel{2050, "Using Parvane",
-                              "First paragraph\nstill the first.\n\n## The Options menu\n\n"
-                              "- **Print**: sends the text\n  to the printer.\n- **Save to file**: writes it.\n\nLast."};
+    const pm::HelpPanel panel{
+        2050, "Using Parvane",
+        "First paragraph\nstill the first.\n\n## The Options menu\n\n"
+        "- **Print**: sends the text\n  to the printer.\n- **Save to file**: writes it.\n\nLast."};
     const QByteArray png = IconPng();
     const auto* bytes = reinterpret_cast<const unsigned char*>(png.constData());
     HelpWindow help;

@@ -24,9 +24,18 @@ pm::PeerSpec MenuPeerSpec() {
     peerSpec.windowClass = WC_MENU;
     peerSpec.id = FID_MENU;
     peerSpec.menu = {
-        {256, "~Options", kSubmenu, 0, {{257, "~Print", MIS_TEXT, 0, {}}, {266, "Co~py Clipboard to PRVN", MIS_TEXT, 0, {}},
-                                           {269, "Cl~ear Clipboard & PRVN", MIS_TEXT, 0, {}}}},
-        {259, "~Settings", kSubmenu, 0, {{261, "~Read Only", MIS_TEXT, MIA_CHECKED, {}}, {262, "~WordWrap", MIS_TEXT, MIA_DISABLED, {}}}},
+        {256,
+         "~Options",
+         kSubmenu,
+         0,
+         {{257, "~Print", MIS_TEXT, 0, {}},
+          {266, "Co~py Clipboard to PRVN", MIS_TEXT, 0, {}},
+          {269, "Cl~ear Clipboard & PRVN", MIS_TEXT, 0, {}}}},
+        {259,
+         "~Settings",
+         kSubmenu,
+         0,
+         {{261, "~Read Only", MIS_TEXT, MIA_CHECKED, {}}, {262, "~WordWrap", MIS_TEXT, MIA_DISABLED, {}}}},
         {260, "~About", kSubmenu, 0, {}},
     };
     return peerSpec;

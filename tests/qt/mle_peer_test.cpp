@@ -40,9 +40,9 @@ TEST_F(MlePeerTest, ClipboardKeysAreTheLayersMessages) {
     press(Qt::Key_C, Qt::ControlModifier);
     press(Qt::Key_Insert, Qt::ShiftModifier);
     press(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(sink.take(), (std::vector<std::string>{"edit 768 " + std::to_string(MLM_COPY),
-                                                     "edit 768 " + std::to_string(MLM_PASTE),
-                                                     "edit 768 " + std::to_string(MLM_CUT)}));
+    EXPECT_EQ(sink.take(),
+              (std::vector<std::string>{"edit 768 " + std::to_string(MLM_COPY), "edit 768 " + std::to_string(MLM_PASTE),
+                                        "edit 768 " + std::to_string(MLM_CUT)}));
     EXPECT_EQ(text(), "abc");
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("system"));
 }
@@ -59,7 +59,9 @@ TEST_F(MlePeerTest, TypingStopsAtTheLimitInBytes) {
 
     peer.textStore()->select(0, 2);  // typing over a selection frees its bytes
     press(Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00E9"));
-    EXPECT_EQ(text(), "\xC3\xA9" "c\n");
+    EXPECT_EQ(text(),
+              "\xC3\xA9"
+              "c\n");
 }
 
 TEST_F(MlePeerTest, InsertedTextIsCutToTheRoomLeft) {

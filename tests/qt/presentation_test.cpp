@@ -87,11 +87,12 @@ TEST_P(PresentationTest, WhatTheLayerLeavesUnsetStaysTheWidgetsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, PresentationTest,
-    ::testing::Values(Case{"StaticText", pm::PeerKind::StaticText, SS_TEXT, QPalette::WindowText, QPalette::Window, true},
-                      Case{"CheckBox", pm::PeerKind::CheckBox, BS_AUTOCHECKBOX, QPalette::WindowText, QPalette::Button, true},
-                      Case{"PushButton", pm::PeerKind::PushButton, BS_PUSHBUTTON, QPalette::ButtonText, QPalette::Button, false},
-                      Case{"EntryField", pm::PeerKind::EntryField, ES_MARGIN, QPalette::Text, QPalette::Base, false},
-                      Case{"MultiLineEdit", pm::PeerKind::MultiLineEdit, MLS_BORDER, QPalette::Text, QPalette::Base, false}),
+    ::testing::Values(
+        Case{"StaticText", pm::PeerKind::StaticText, SS_TEXT, QPalette::WindowText, QPalette::Window, true},
+        Case{"CheckBox", pm::PeerKind::CheckBox, BS_AUTOCHECKBOX, QPalette::WindowText, QPalette::Button, true},
+        Case{"PushButton", pm::PeerKind::PushButton, BS_PUSHBUTTON, QPalette::ButtonText, QPalette::Button, false},
+        Case{"EntryField", pm::PeerKind::EntryField, ES_MARGIN, QPalette::Text, QPalette::Base, false},
+        Case{"MultiLineEdit", pm::PeerKind::MultiLineEdit, MLS_BORDER, QPalette::Text, QPalette::Base, false}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -21,9 +21,7 @@ public:
         return taken;
     }
 
-    void framePlaced(HWND frame, LONG x, LONG y, LONG cx, LONG cy) override {
-        add("placed", frame, {x, y, cx, cy});
-    }
+    void framePlaced(HWND frame, LONG x, LONG y, LONG cx, LONG cy) override { add("placed", frame, {x, y, cx, cy}); }
     void frameStateChanged(HWND frame, ULONG state) override { add("state", frame, {static_cast<LONG>(state)}); }
     void closeRequested(HWND frame) override { add("close", frame, {}); }
     void menuOpened(HWND menu, USHORT itemId) override { add("opened", menu, {itemId}); }

@@ -33,8 +33,7 @@ TEST_F(NoSoundServer, ATonePassesInSilenceForItsWholeLength) {
 }
 
 TEST_F(NoSoundServer, AlarmsReportThatTheyCannotPlay) {
-    for (ULONG type : {WA_ERROR, WA_WARNING, WA_NOTE})
-        EXPECT_FALSE(PlayAlarmSound(type)) << "alarm type " << type;
+    for (ULONG type : {WA_ERROR, WA_WARNING, WA_NOTE}) EXPECT_FALSE(PlayAlarmSound(type)) << "alarm type " << type;
 }
 
 }  // namespace

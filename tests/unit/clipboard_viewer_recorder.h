@@ -22,8 +22,8 @@ struct ViewerCall {
 class ClipboardViewerRecorder {
 public:
     explicit ClipboardViewerRecorder(sim::SimHost& sim) : sim_(sim) {
-        hwnd = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "viewer", 0, 0, 0, 10, 10, HWND_DESKTOP, HWND_TOP, 900,
-                               nullptr, nullptr);
+        hwnd = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "viewer", 0, 0, 0, 10, 10, HWND_DESKTOP, HWND_TOP, 900, nullptr,
+                               nullptr);
         WinSetWindowPtr(hwnd, QWL_USER, this);
         previous_ = WinSubclassWindow(hwnd, Proc);
     }

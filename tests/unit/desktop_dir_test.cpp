@@ -60,8 +60,7 @@ TEST_F(DesktopDirTest, TheLastDesktopLineOfUserDirsElseDesktopInTheHomeFolder) {
         {"comments and other folders are not the desktop",
          "# XDG_DESKTOP_DIR=\"$HOME/old\"\nXDG_DOWNLOAD_DIR=\"$HOME/dl\"\n", h + "/Desktop"},
         {"the last line counts", "XDG_DESKTOP_DIR=\"$HOME/a\"\nXDG_DESKTOP_DIR=\"$HOME/b\"\n", h + "/b"},
-        {"a value that is no path is skipped", "XDG_DESKTOP_DIR=\"desk\"\nXDG_DESKTOP_DIR=$HOME/x\n",
-         h + "/Desktop"},
+        {"a value that is no path is skipped", "XDG_DESKTOP_DIR=\"desk\"\nXDG_DESKTOP_DIR=$HOME/x\n", h + "/Desktop"},
     };
     setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
     for (const Case& c : cases) {

@@ -163,8 +163,7 @@ TEST_F(FileServicesTest, AReplaceThatARenameWouldChangeIsMadeInPlace) {
         bool needsRoot;  // to give the file or its folder to another user
     };
     const Case cases[] = {
-        {"another hard link",
-         [&](const std::string& file) { fs::create_hard_link(file, files / "other-name.txt"); },
+        {"another hard link", [&](const std::string& file) { fs::create_hard_link(file, files / "other-name.txt"); },
          [&](const std::string&) { EXPECT_EQ(Read((files / "other-name.txt").string()), "new text"); }, false},
         {"an extended attribute",
          [](const std::string& file) { ASSERT_EQ(::setxattr(file.c_str(), "user.note", "kept", 4, 0), 0); },
@@ -308,9 +307,9 @@ TEST_F(FileServicesTest, AnAppendLandsAfterWhatAnotherProgramAppendedMeanwhile) 
     Write(file, "ab");
     HFILE hf = NULLHANDLE;
     ULONG action = 0;
-    ASSERT_EQ(DosOpen(file.c_str(), &hf, &action, 0, FILE_NORMAL, kAppend, kWriteDenyWriters | OPEN_FLAGS_APPEND,
-                      nullptr),
-              NO_ERROR);
+    ASSERT_EQ(
+        DosOpen(file.c_str(), &hf, &action, 0, FILE_NORMAL, kAppend, kWriteDenyWriters | OPEN_FLAGS_APPEND, nullptr),
+        NO_ERROR);
     ULONG end = 0;
     DosSetFilePtr(hf, 0, FILE_END, &end);
     EXPECT_EQ(end, 2u);
@@ -383,9 +382,9 @@ TEST_F(FileServicesTest, FindFirstFindsRegularFilesLiterally) {
         std::string name;
         bool found;
     };
-    const Case cases[] = {{Path("a.txt"), true},   {Path("to-a"), true},  {Path("*.log"), true},
+    const Case cases[] = {{Path("a.txt"), true},   {Path("to-a"), true},   {Path("*.log"), true},
                           {Path("*.txt"), false},  {Path("a.tx?"), false}, {Path("dir"), false},
-                          {Path("to-dir"), false}, {Path("none"), false}, {"", false}};
+                          {Path("to-dir"), false}, {Path("none"), false},  {"", false}};
     for (const Case& c : cases) {
         HDIR hdir = HDIR_CREATE;
         FILEFINDBUF3 found{};
@@ -397,7 +396,8 @@ TEST_F(FileServicesTest, FindFirstFindsRegularFilesLiterally) {
     HDIR hdir = HDIR_CREATE;
     FILEFINDBUF3 found{};
     ULONG count = 1;
-    ASSERT_EQ(DosFindFirst(Path("a.txt").c_str(), &hdir, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD), NO_ERROR);
+    ASSERT_EQ(DosFindFirst(Path("a.txt").c_str(), &hdir, FILE_NORMAL, &found, sizeof found, &count, FIL_STANDARD),
+              NO_ERROR);
     EXPECT_EQ(found.cbFile, 5u);
     EXPECT_STREQ(found.achName, "a.txt");
     EXPECT_EQ(DosFindClose(hdir), NO_ERROR);

@@ -81,8 +81,8 @@ protected:
     }
 
     HWND CreateInstance(HELPINIT& init) {
-        init = HELPINIT{sizeof(HELPINIT), 0, nullptr, PHELPTABLEFROMID(1), 0, 0, 0, 0, "Parvane ver. 1.01", 0,
-                        "PRVN.HLP"};
+        init =
+            HELPINIT{sizeof(HELPINIT), 0, nullptr, PHELPTABLEFROMID(1), 0, 0, 0, 0, "Parvane ver. 1.01", 0, "PRVN.HLP"};
         return WinCreateHelpInstance(NULLHANDLE, &init);
     }
 

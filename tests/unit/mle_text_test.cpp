@@ -13,9 +13,9 @@ using pm::MleText;
 using pm::StringTextStore;
 
 constexpr std::size_t kNoLimit = 1 << 20;
-const std::string kEAcute = "\xC3\xA9";          // 2 bytes
-const std::string kEuro = "\xE2\x82\xAC";        // 3 bytes
-const std::string kSmile = "\xF0\x9F\x98\x80";   // 4 bytes
+const std::string kEAcute = "\xC3\xA9";         // 2 bytes
+const std::string kEuro = "\xE2\x82\xAC";       // 3 bytes
+const std::string kSmile = "\xF0\x9F\x98\x80";  // 4 bytes
 
 StringTextStore StoreWith(const std::string& text) {
     StringTextStore store;
@@ -80,11 +80,10 @@ struct SelectCase {
 
 TEST(MleText, SelectClampsAndKeepsPointsOnCharacterStarts) {
     const std::vector<SelectCase> cases = {
-        {"abc\nde", 2, 100, 2, 6},
-        {"abc\nde", 0xFFFFFFFF, 0xFFFFFFFF, 6, 6},   // -1 as a point
-        {"abc\nde", 5, 1, 5, 1},                     // anchor after the cursor
-        {"a" + kEAcute + "b", 2, 3, 1, 3},           // inside the 2-byte sequence
-        {"a" + kSmile, 4, 3, 1, 1},                  // inside the 4-byte sequence
+        {"abc\nde", 2, 100, 2, 6},         {"abc\nde", 0xFFFFFFFF, 0xFFFFFFFF, 6, 6},  // -1 as a point
+        {"abc\nde", 5, 1, 5, 1},                                                       // anchor after the cursor
+        {"a" + kEAcute + "b", 2, 3, 1, 3},                                             // inside the 2-byte sequence
+        {"a" + kSmile, 4, 3, 1, 1},                                                    // inside the 4-byte sequence
         {"a" + kEuro, 2, 4, 1, 4},
     };
     for (const SelectCase& c : cases) {
@@ -139,9 +138,8 @@ TEST(MleText, InsertReplacesTheSelectionWithinTheLimit) {
 
 TEST(MleText, ImportTurnsEveryLineBreakIntoLF) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"a\r\nb", "a\nb"},     {"a\rb", "a\nb"},       {"a\r\r\nb", "a\n\nb"},
-        {"a\n\rb", "a\n\nb"},   {"\r\n\r\n", "\n\n"},   {"\r", "\n"},
-        {"no breaks", "no breaks"},
+        {"a\r\nb", "a\nb"},   {"a\rb", "a\nb"}, {"a\r\r\nb", "a\n\nb"},     {"a\n\rb", "a\n\nb"},
+        {"\r\n\r\n", "\n\n"}, {"\r", "\n"},     {"no breaks", "no breaks"},
     };
     for (const auto& [in, want] : cases) EXPECT_EQ(pm::ImportText(in), want) << in;
 }
@@ -183,7 +181,7 @@ TEST(MleText, ExportInPiecesNeverSplitsALineBreakOrACharacter) {
     const std::vector<Case> cases = {
         {"abc\nde", 0, {{4, "abc", 3}, {1, "", 3}, {2, "\r\n", 4}, {10, "de", 6}, {10, "", 6}}},
         {"a" + kEuro + "b", 0, {{3, "a", 1}, {3, kEuro, 4}, {3, "b", 5}}},
-        {"a" + kEuro + "b", 3, {{10, kEuro + "b", 5}}},   // a start inside a character
+        {"a" + kEuro + "b", 3, {{10, kEuro + "b", 5}}},  // a start inside a character
         {"abc", 99, {{10, "", 3}}},
         {"abc", 0, {{0, "", 0}}},
     };

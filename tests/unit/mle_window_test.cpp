@@ -111,8 +111,7 @@ TEST_F(MleTest, ExportStaysInsideTheBufferAndContinuesWhereItStopped) {
     WinSetWindowText(edit, "ab\ncd");
     IPT start = 0;
     ULONG count = 100;
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(edit, MLM_EXPORT, MPFROMP(&start), MPFROMP(&count))), 0u)
-        << "no buffer set";
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(edit, MLM_EXPORT, MPFROMP(&start), MPFROMP(&count))), 0u) << "no buffer set";
 
     char block[4] = {'#', '#', '#', '#'};
     WinSendMsg(edit, MLM_SETIMPORTEXPORT, MPFROMP(block), MPFROMLONG(3));
@@ -137,13 +136,8 @@ TEST_F(MleTest, CopyOutIsZeroTerminatedAndNeverCutsACharacter) {
     const std::string eAcute = "\xC3\xA9";
     const std::string smile = "\xF0\x9F\x98\x80";
     const std::vector<Case> cases = {
-        {"abc\nde", 7, "abc\nde"},
-        {"abc\nde", 64000, "abc\nde"},
-        {"abcdef", 4, "abc"},
-        {"abcdef", 1, ""},
-        {"ab" + eAcute, 4, "ab"},
-        {"ab" + eAcute, 5, "ab" + eAcute},
-        {"a" + smile, 5, "a"},
+        {"abc\nde", 7, "abc\nde"}, {"abc\nde", 64000, "abc\nde"},     {"abcdef", 4, "abc"},  {"abcdef", 1, ""},
+        {"ab" + eAcute, 4, "ab"},  {"ab" + eAcute, 5, "ab" + eAcute}, {"a" + smile, 5, "a"},
     };
     const HWND edit = Create();
     for (const Case& c : cases) {

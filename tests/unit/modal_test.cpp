@@ -50,7 +50,11 @@ TEST_F(ModalTest, TheStyleGivesButtonsIconDefaultAndEscape) {
         ULONG escapeButton;
     };
     const Case cases[] = {
-        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2, {MBID_YES, MBID_NO}, pm::MessageIcon::Warning, MBID_NO, MBID_NO},
+        {MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2,
+         {MBID_YES, MBID_NO},
+         pm::MessageIcon::Warning,
+         MBID_NO,
+         MBID_NO},
         {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {MBID_YES, MBID_NO}, pm::MessageIcon::Question, MBID_NO, MBID_NO},
         {MB_OKCANCEL | MB_ICONEXCLAMATION, {MBID_OK, MBID_CANCEL}, pm::MessageIcon::Warning, MBID_OK, MBID_CANCEL},
         {MB_OK, {MBID_OK}, pm::MessageIcon::None, MBID_OK, MBID_OK},
@@ -106,7 +110,7 @@ TEST_F(ModalTest, ACloseRequestToTheWaitingFrameIsIgnored) {
 }
 
 TEST_F(ModalTest, AnUnknownStyleAnswersError) {
-    EXPECT_EQ(Ask(0x0009), MBID_ERROR);               // a button set not offered
+    EXPECT_EQ(Ask(0x0009), MBID_ERROR);                 // a button set not offered
     EXPECT_EQ(Ask(MB_OK | MB_DEFBUTTON2), MBID_ERROR);  // no second button
     EXPECT_TRUE(sim.messageBoxes.empty());
 }

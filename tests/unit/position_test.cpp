@@ -57,9 +57,8 @@ TEST_F(PositionTest, ChangesCarryTheNewAndTheOldPositionAndSizeReachesPlainWindo
     EXPECT_EQ(g_changes[0].now.fl & (SWP_MOVE | SWP_SIZE), SWP_MOVE | SWP_SIZE);
     ExpectGeometry(g_changes[1].now, 30, 40, 120, 60);
     EXPECT_EQ(g_changes[1].now.fl & (SWP_MOVE | SWP_SIZE), SWP_MOVE);
-    EXPECT_TRUE(log.matches({{"child", WM_WINDOWPOSCHANGED},
-                             {"child", WM_SIZE, MAKELONG(100, 50)},
-                             {"child", WM_WINDOWPOSCHANGED}}));
+    EXPECT_TRUE(log.matches(
+        {{"child", WM_WINDOWPOSCHANGED}, {"child", WM_SIZE, MAKELONG(100, 50)}, {"child", WM_WINDOWPOSCHANGED}}));
     EXPECT_EQ(LONGFROMMP(log.entries()[1].mp2), MAKELONG(120, 60));
 }
 
@@ -268,7 +267,10 @@ TEST_F(PositionTest, GeometryStaysInsideTheCoordinateSpace) {
     FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SIZEBORDER, 0, 2};
     const HWND frame = WinCreateWindow(outer, WC_FRAME, "Inner", 0, 0, 0, 0, 0, outer, HWND_TOP, 2, &fcd, nullptr);
     const HWND client = CreateChild(frame, FID_CLIENT);
-    struct Case { LONG x, y, cx, cy; LONG wantX, wantY, wantCx, wantCy; };
+    struct Case {
+        LONG x, y, cx, cy;
+        LONG wantX, wantY, wantCx, wantCy;
+    };
     const Case cases[] = {
         {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, -32768, 32767, 0, 32767},
         {-5, -7, -300, -200, -5, -7, 0, 0},
@@ -324,7 +326,6 @@ TEST_F(PositionTest, ATopLevelFrameIsKeptWithinTheUsersReach) {
     WinSetWindowPos(frame, NULLHANDLE, 5000, 10, 0, 0, SWP_MOVE);
     ExpectGeometry(PosOf(frame), 1024 - 128, 10, 128, 64);
 }
-
 
 // Where the window manager draws title bars (no height of them known), a
 // titled frame brought back keeps room for one above it on the screen.

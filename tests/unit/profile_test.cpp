@@ -30,7 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using Keys = std::map<std::string, std::optional<std::string>>;  // key -> value (none: absent)
 
-std::string Bytes(const char* text, std::size_t size) { return std::string(text, size); }
+std::string Bytes(const char* text, std::size_t size) {
+    return std::string(text, size);
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -114,7 +116,9 @@ TEST_F(ProfileTest, ValuesAndNamesRoundTripByteForByte) {
         {"App [with] = and %41", "key=with;#marks", "x"},
         {" spaced\tapp ", "\nline\nbreaks\n", "y"},
         {"PRVN", " padded key ", "z"},
-        {"\xC3\xBCnic\xC3\xB6" "de", "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", "\xFF\xFE"},
+        {"\xC3\xBCnic\xC3\xB6"
+         "de",
+         "\xD0\xBA\xD0\xBB\xD1\x8E\xD1\x87", "\xFF\xFE"},
     };
     const fs::path file = dir_ / "PRVN.INI";
     const HINI writer = Open(file);
@@ -178,11 +182,11 @@ TEST_F(ProfileTest, OpenRefusesWhatCannotBeAProfile) {
     ASSERT_EQ(::mkfifo((dir_ / "pipe").c_str(), 0600), 0);
     ::symlink((dir_ / "nowhere").c_str(), (dir_ / "dangling").c_str());
     const std::vector<fs::path> names = {
-        dir_ / "folder",                 // a folder of that name
-        dir_ / "missing" / "PRVN.INI",   // a folder that does not exist
-        dir_ / "plain" / "PRVN.INI",     // a file where a folder should be
-        dir_ / "pipe",                   // not a regular file; must not hang
-        dir_ / "dangling",               // a link to nothing
+        dir_ / "folder",                // a folder of that name
+        dir_ / "missing" / "PRVN.INI",  // a folder that does not exist
+        dir_ / "plain" / "PRVN.INI",    // a file where a folder should be
+        dir_ / "pipe",                  // not a regular file; must not hang
+        dir_ / "dangling",              // a link to nothing
         "",
     };
     for (const fs::path& name : names) EXPECT_EQ(PrfOpenProfile(NULLHANDLE, name.c_str()), NULLHANDLE) << name;
@@ -249,21 +253,35 @@ TEST_F(ProfileTest, DamagedFilesAreReadLenientlyAndOnlyAWholeProfileIsWrittenBac
     };
     const std::vector<Case> cases = {
         {"empty file", "", {}, true},
-        {"plain garbage", "hello world\nthis is no key\n[PRVN]\nWINPOS=hex:0102\nstill no key\n",
-         {{"WINPOS", "\x01\x02"}}, false},
-        {"binary junk around a key", Junk(300, 7) + "\n[PRVN]\nWINPOS=hex:0102\n" + Junk(300, 8),
-         {{"WINPOS", "\x01\x02"}}, false},
-        {"cut off in a value", "[PRVN]\nWINPOS=hex:0102\nOTHER=hex:A",
-         {{"WINPOS", "\x01\x02"}, {"OTHER", std::nullopt}}, false},
+        {"plain garbage",
+         "hello world\nthis is no key\n[PRVN]\nWINPOS=hex:0102\nstill no key\n",
+         {{"WINPOS", "\x01\x02"}},
+         false},
+        {"binary junk around a key",
+         Junk(300, 7) + "\n[PRVN]\nWINPOS=hex:0102\n" + Junk(300, 8),
+         {{"WINPOS", "\x01\x02"}},
+         false},
+        {"cut off in a value",
+         "[PRVN]\nWINPOS=hex:0102\nOTHER=hex:A",
+         {{"WINPOS", "\x01\x02"}, {"OTHER", std::nullopt}},
+         false},
         {"cut off in a heading", "[PRVN]\nWINPOS=hex:0102\n[PR", {{"WINPOS", "\x01\x02"}}, false},
-        {"bad values and escapes", "[PRVN]\nK1=hex:zz\nK2=text\nK%G1=hex:01\nK3=HEX:0a0B\n",
-         {{"K1", std::nullopt}, {"K2", std::nullopt}, {"K%G1", std::nullopt}, {"K3", "\x0A\x0B"}}, false},
-        {"keys before any heading", "LOST=hex:01\n[PRVN]\nKEPT=hex:02\n",
-         {{"LOST", std::nullopt}, {"KEPT", "\x02"}}, false},
-        {"keys under an unreadable heading", "[PRVN]\nA=hex:01\n[BAD%ZZ]\nB=hex:02\n[PRVN]\nC=hex:03\n",
-         {{"A", "\x01"}, {"B", std::nullopt}, {"C", "\x03"}}, false},
-        {"CR LF, blanks and comments", "# note\r\n[PRVN]\r\n  WINPOS = hex:0102  \r\n; note\r\n",
-         {{"WINPOS", "\x01\x02"}}, true},
+        {"bad values and escapes",
+         "[PRVN]\nK1=hex:zz\nK2=text\nK%G1=hex:01\nK3=HEX:0a0B\n",
+         {{"K1", std::nullopt}, {"K2", std::nullopt}, {"K%G1", std::nullopt}, {"K3", "\x0A\x0B"}},
+         false},
+        {"keys before any heading",
+         "LOST=hex:01\n[PRVN]\nKEPT=hex:02\n",
+         {{"LOST", std::nullopt}, {"KEPT", "\x02"}},
+         false},
+        {"keys under an unreadable heading",
+         "[PRVN]\nA=hex:01\n[BAD%ZZ]\nB=hex:02\n[PRVN]\nC=hex:03\n",
+         {{"A", "\x01"}, {"B", std::nullopt}, {"C", "\x03"}},
+         false},
+        {"CR LF, blanks and comments",
+         "# note\r\n[PRVN]\r\n  WINPOS = hex:0102  \r\n; note\r\n",
+         {{"WINPOS", "\x01\x02"}},
+         true},
         {"the later of two values", "[PRVN]\nK=hex:01\nK=hex:02\n", {{"K", "\x02"}}, true},
     };
     const std::regex wellFormed(R"((#.*|\[[^\]]*\]|[^=]+=hex:([0-9A-F][0-9A-F])*|))");
@@ -455,7 +473,8 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWholeAndReportsFalse) {
 
         EXPECT_EQ(ReadFile(old), before);
         EXPECT_EQ(FilesIn(old.parent_path()), std::vector<std::string>{"PRVN.INI"}) << "a new file was left";
-        EXPECT_FALSE(fs::is_regular_file(folder / "PRVN.INI") && old != file) << "a new file stands at the profile's path";
+        EXPECT_FALSE(fs::is_regular_file(folder / "PRVN.INI") && old != file)
+            << "a new file stands at the profile's path";
         EXPECT_EQ(stderrText.linesWith(c.said), 1) << stderrText.text();
         EXPECT_EQ(stderrText.linesWith("settings cannot be saved there"), 1) << stderrText.text();
         fs::remove_all(folder);
@@ -483,8 +502,7 @@ TEST_F(ProfileTest, AWriteReplacesTheFileKeepingItsModeAndLinks) {
     EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "[PRVN]\nWINPOS=hex:01\n");
 
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(fs::status(target).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(FilesIn(dir_ / "real"), std::vector<std::string>{"PRVN.INI"});
     const HINI again = Open(target);
     EXPECT_EQ(Query(again, "PRVN", "WINPOS"), "second");

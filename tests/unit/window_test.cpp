@@ -31,8 +31,8 @@ TEST_F(WindowTest, DestroyTakesChildrenFirstAndTellsEachWindow) {
     log.clear();
 
     EXPECT_TRUE(WinDestroyWindow(frame));
-    EXPECT_TRUE(log.matches({{"grandchild", WM_DESTROY}, {"first", WM_DESTROY}, {"second", WM_DESTROY},
-                             {"frame", WM_DESTROY}}));
+    EXPECT_TRUE(log.matches(
+        {{"grandchild", WM_DESTROY}, {"first", WM_DESTROY}, {"second", WM_DESTROY}, {"frame", WM_DESTROY}}));
     for (HWND hwnd : {frame, first, grandchild, second}) EXPECT_FALSE(WinIsWindow(hab, hwnd));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), NULLHANDLE);
     EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), NULLHANDLE);
@@ -64,9 +64,9 @@ TEST_F(WindowTest, ChildrenMadeWhileTheirSiblingsAreDestroyedGoToo) {
         if (msg == WM_DESTROY && s_made < 3) {
             ++s_made;
             const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
-            WinSubclassWindow(WinCreateWindow(parent, WC_STATIC, "", 0, 0, 0, 0, 0, parent, HWND_BOTTOM, 9, nullptr,
-                                              nullptr),
-                              s_makeSibling);
+            WinSubclassWindow(
+                WinCreateWindow(parent, WC_STATIC, "", 0, 0, 0, 0, 0, parent, HWND_BOTTOM, 9, nullptr, nullptr),
+                s_makeSibling);
         }
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     };
@@ -211,15 +211,15 @@ TEST_F(WindowTest, AFixedBackgroundComesWithAReadableTextColour) {
         LONG foreground, background, wantForeground;
     };
     const Case cases[] = {
-        {-1, 0xFFFFFF, 0x000000}, {-1, 0x00FFFF, 0x000000}, {-1, 0xCFCFCF, 0x000000}, {-1, 0x000080, 0xFFFFFF},
-        {-1, 0x000000, 0xFFFFFF}, {-1, 0x808080, 0x000000}, {0xFF0000, 0x0000FF, 0xFF0000}, {0x00FF00, -1, 0x00FF00},
-        {-1, -1, -1},
+        {-1, 0xFFFFFF, 0x000000},       {-1, 0x00FFFF, 0x000000}, {-1, 0xCFCFCF, 0x000000},
+        {-1, 0x000080, 0xFFFFFF},       {-1, 0x000000, 0xFFFFFF}, {-1, 0x808080, 0x000000},
+        {0xFF0000, 0x0000FF, 0xFF0000}, {0x00FF00, -1, 0x00FF00}, {-1, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.foreground) + " on " + std::to_string(c.background));
         pm::PresParams pres{c.foreground, c.background, ""};
-        const HWND hwnd = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1,
-                                          nullptr, &pres);
+        const HWND hwnd =
+            WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1, nullptr, &pres);
         ASSERT_NE(sim.peer(hwnd), nullptr);
         EXPECT_EQ(sim.peer(hwnd)->peerSpec.foreground, c.wantForeground);
         EXPECT_EQ(sim.peer(hwnd)->peerSpec.background, c.background);

@@ -120,7 +120,8 @@ std::unique_ptr<pm::ModalPart> ShowMessageBox(const pm::MessageBoxSpec& asked, s
 
 std::unique_ptr<pm::ModalPart> ShowFileDialog(const pm::FileDialogSpec& asked,
                                               std::function<void(std::optional<std::string>)> chosen) {
-    auto* dialog = new QFileDialog(ParentFor(asked.ownerFrame), FromUtf8(asked.title), QFile::decodeName(FileDialogFolder(asked.folder).c_str()));
+    auto* dialog = new QFileDialog(ParentFor(asked.ownerFrame), FromUtf8(asked.title),
+                                   QFile::decodeName(FileDialogFolder(asked.folder).c_str()));
     dialog->setAcceptMode(asked.saveAs ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(asked.saveAs ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The program asks its own question before replacing a file.

@@ -58,13 +58,15 @@ struct DragIcon {
 
 std::optional<DragIcon> MakeDragIcon(const pm::Image& image, qreal ratio) {
     QImage source;
-    if (!source.loadFromData(image.png.data(), static_cast<int>(image.png.size())) || source.isNull()) return std::nullopt;
+    if (!source.loadFromData(image.png.data(), static_cast<int>(image.png.size())) || source.isNull())
+        return std::nullopt;
     source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QSize logical(kDragIconSize, kDragIconSize);
     const QSize device = (QSizeF(logical) * ratio).toSize();
     // Whole multiples keep the drawing's crisp edges; anything else is smoothed.
     const bool whole = device.width() % source.width() == 0 && device.height() % source.height() == 0;
-    QImage drawn = source.scaled(device, Qt::IgnoreAspectRatio, whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+    QImage drawn =
+        source.scaled(device, Qt::IgnoreAspectRatio, whole ? Qt::FastTransformation : Qt::SmoothTransformation);
     drawn.setDevicePixelRatio(ratio);
 
     DragIcon icon;

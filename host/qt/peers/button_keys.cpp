@@ -45,8 +45,7 @@ bool ButtonKeys::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -53,17 +53,10 @@ protected:
         switch (const EditAction action = RunEditMenu(this, event->globalPos(), state)) {
         case EditAction::Cut:
         case EditAction::Copy:
-        case EditAction::Paste:
-            peer_.reportClipboardKey(MessageOf(action));
-            break;
-        case EditAction::Delete:
-            del();
-            break;
-        case EditAction::SelectAll:
-            selectAll();
-            break;
-        case EditAction::None:
-            break;
+        case EditAction::Paste: peer_.reportClipboardKey(MessageOf(action)); break;
+        case EditAction::Delete: del(); break;
+        case EditAction::SelectAll: selectAll(); break;
+        case EditAction::None: break;
         }
     }
 

@@ -81,18 +81,11 @@ protected:
             HWND focus = HwndOf(QApplication::focusWidget());
             if (focus == NULLHANDLE) focus = peer_.hwnd();
             switch (key->key()) {
-            case Qt::Key_F1:
-                peer_.later([focus](InputSink& sink) { sink.helpKey(focus, 0); });
-                return;
-            case Qt::Key_Escape:
-                peer_.later([focus](InputSink& sink) { sink.dialogKey(focus, DID_CANCEL); });
-                return;
+            case Qt::Key_F1: peer_.later([focus](InputSink& sink) { sink.helpKey(focus, 0); }); return;
+            case Qt::Key_Escape: peer_.later([focus](InputSink& sink) { sink.dialogKey(focus, DID_CANCEL); }); return;
             case Qt::Key_Return:
-            case Qt::Key_Enter:
-                peer_.later([focus](InputSink& sink) { sink.dialogKey(focus, DID_OK); });
-                return;
-            default:
-                break;
+            case Qt::Key_Enter: peer_.later([focus](InputSink& sink) { sink.dialogKey(focus, DID_OK); }); return;
+            default: break;
             }
         }
         QWidget::keyPressEvent(key);
@@ -125,9 +118,8 @@ FramePeer::FramePeer(const pm::PeerSpec& peerSpec, QWidget* parent, QWidget* own
         AnnounceWithRole(*w, HasDialogBorder(peerSpec) ? QAccessible::Dialog : QAccessible::Window);
     }
     // The frame's colours are those of the labels and check boxes drawn on it.
-    ApplyPresentationColors(*w, peerSpec,
-                            {.foreground = QPalette::WindowText, .background = QPalette::Window,
-                             .fillsBackground = true});
+    ApplyPresentationColors(
+        *w, peerSpec, {.foreground = QPalette::WindowText, .background = QPalette::Window, .fillsBackground = true});
     setText(peerSpec.text);
 }
 

@@ -92,8 +92,8 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override {
         if (rightHeld_ && (event->buttons() & Qt::RightButton)) {
-            if (!dragged_ && (event->position().toPoint() - rightPress_).manhattanLength() >=
-                                 QApplication::startDragDistance()) {
+            if (!dragged_ &&
+                (event->position().toPoint() - rightPress_).manhattanLength() >= QApplication::startDragDistance()) {
                 dragged_ = true;
                 deferredMenu_.reset();
                 peer_.reportDragGesture();
@@ -135,17 +135,10 @@ private:
         switch (const EditAction action = RunEditMenu(this, globalPos, state)) {
         case EditAction::Cut:
         case EditAction::Copy:
-        case EditAction::Paste:
-            peer_.reportClipboardKey(MessageOf(action));
-            break;
-        case EditAction::Delete:
-            textCursor().removeSelectedText();
-            break;
-        case EditAction::SelectAll:
-            selectAll();
-            break;
-        case EditAction::None:
-            break;
+        case EditAction::Paste: peer_.reportClipboardKey(MessageOf(action)); break;
+        case EditAction::Delete: textCursor().removeSelectedText(); break;
+        case EditAction::SelectAll: selectAll(); break;
+        case EditAction::None: break;
         }
     }
 

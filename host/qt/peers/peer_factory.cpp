@@ -12,7 +12,7 @@
 #include "host/qt/peers/static_text_peer.h"
 
 std::unique_ptr<pm::WindowPeer> CreateWidgetPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent,
-                                                  InputSink& input) {
+                                                 InputSink& input) {
     auto* parentPeer = dynamic_cast<QtPeer*>(parent);
     QWidget* parentWidget = parentPeer ? parentPeer->widget() : nullptr;
     if (!peerSpec.topLevel && !parentWidget) return nullptr;

@@ -9,4 +9,4 @@
 
 // Null for a window that has nothing to show (no parent widget to live in).
 std::unique_ptr<pm::WindowPeer> CreateWidgetPeer(const pm::PeerSpec& peerSpec, pm::WindowPeer* parent,
-                                                  InputSink& input);
+                                                 InputSink& input);

@@ -11,8 +11,8 @@ namespace {
 QFont::StyleHint KindOf(const QString& family) {
     const QString f = family.toLower();
     if (f.contains(QLatin1String("courier")) || f.contains(QLatin1String("mono"))) return QFont::TypeWriter;
-    if (f.contains(QLatin1String("times")) || f.contains(QLatin1String("roman")) || f.contains(QLatin1String("tms rmn")) ||
-        f.contains(QLatin1String("serif")))
+    if (f.contains(QLatin1String("times")) || f.contains(QLatin1String("roman")) ||
+        f.contains(QLatin1String("tms rmn")) || f.contains(QLatin1String("serif")))
         return QFont::Serif;
     if (f.contains(QLatin1String("helv")) || f.contains(QLatin1String("arial")) || f.contains(QLatin1String("sans")))
         return QFont::SansSerif;

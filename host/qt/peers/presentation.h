@@ -22,8 +22,8 @@ struct ColorRoles {
 };
 
 // Both edits paint their panel in Base and their text in Text.
-inline constexpr ColorRoles kEditColorRoles{.foreground = QPalette::Text, .background = QPalette::Base,
-                                            .fillsBackground = false, .isGround = false};
+inline constexpr ColorRoles kEditColorRoles{
+    .foreground = QPalette::Text, .background = QPalette::Base, .fillsBackground = false, .isGround = false};
 
 // The colours alone, for a frame, whose font is its controls' business.
 void ApplyPresentationColors(QWidget& widget, const pm::PeerSpec& peerSpec, const ColorRoles& roles);

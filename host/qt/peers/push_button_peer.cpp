@@ -32,9 +32,8 @@ PushButtonPeer::PushButtonPeer(const pm::PeerSpec& peerSpec, QWidget* parent, In
         setText(peerSpec.text);
     }
     const HWND self = peerSpec.hwnd;
-    QObject::connect(b, &QPushButton::clicked, b, [this, self] {
-        later([self](InputSink& sink) { sink.buttonClicked(self); });
-    });
+    QObject::connect(b, &QPushButton::clicked, b,
+                     [this, self] { later([self](InputSink& sink) { sink.buttonClicked(self); }); });
 }
 
 QPushButton* PushButtonPeer::button() const {

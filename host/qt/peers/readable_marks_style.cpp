@@ -34,7 +34,7 @@ void ReadableMarksStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
 
 QIcon ReadableMarksStyle::standardIcon(StandardPixmap picture, const QStyleOption* option,
                                        const QWidget* widget) const {
-    const Qt::LayoutDirection direction = option ? option->direction
+    const Qt::LayoutDirection direction = option   ? option->direction
                                           : widget ? widget->layoutDirection()
                                                    : QGuiApplication::layoutDirection();
     const auto key = std::make_pair(picture, direction);

@@ -79,8 +79,7 @@ private:
 
 // Qt asks the factories with the name of each class of the object in turn.
 QAccessibleInterface* SwitchAccessible(const QString& className, QObject* object) {
-    if (className != QLatin1String("QAction") || !object || !object->property(kSwitchProperty).toBool())
-        return nullptr;
+    if (className != QLatin1String("QAction") || !object || !object->property(kSwitchProperty).toBool()) return nullptr;
     return new SwitchItemAccessible(static_cast<QAction*>(object));
 }
 

@@ -55,14 +55,14 @@ void MessageBus::post(std::string_view method) {
     else if (pm::input::PostedToMainWindow(m->msg, MPVOID, MPVOID))
         outcome = pm::input::PostOutcome::Posted;
     switch (outcome) {
-    case pm::input::PostOutcome::Posted:
-        break;
+    case pm::input::PostOutcome::Posted: break;
     case pm::input::PostOutcome::NoMainWindow:
         sendErrorReply(QDBusError::Failed, QStringLiteral("Parvane has no main window at the moment"));
         break;
     case pm::input::PostOutcome::Busy:
-        sendErrorReply(QtString(kBusyError),
-                       QStringLiteral("Parvane is busy: a dialog is open or about to open; call again once it is closed"));
+        sendErrorReply(
+            QtString(kBusyError),
+            QStringLiteral("Parvane is busy: a dialog is open or about to open; call again once it is closed"));
         break;
     }
 }
@@ -71,10 +71,24 @@ QString MessageBus::text() const {
     return QtString(pm::MainWindowItemText(interface_.idTextControl).value_or(std::string()));
 }
 
-void MessageBus::FocusPaste() { post("FocusPaste"); }
-void MessageBus::SaveToFile() { post("SaveToFile"); }
-void MessageBus::ClearSelection() { post("ClearSelection"); }
-void MessageBus::MakeWritable() { post("MakeWritable"); }
-void MessageBus::SelectCopy() { post("SelectCopy"); }
-void MessageBus::ClearAll() { post("ClearAll"); }
-void MessageBus::AutoPrompt() { post("AutoPrompt"); }
+void MessageBus::FocusPaste() {
+    post("FocusPaste");
+}
+void MessageBus::SaveToFile() {
+    post("SaveToFile");
+}
+void MessageBus::ClearSelection() {
+    post("ClearSelection");
+}
+void MessageBus::MakeWritable() {
+    post("MakeWritable");
+}
+void MessageBus::SelectCopy() {
+    post("SelectCopy");
+}
+void MessageBus::ClearAll() {
+    post("ClearAll");
+}
+void MessageBus::AutoPrompt() {
+    post("AutoPrompt");
+}

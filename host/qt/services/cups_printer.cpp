@@ -82,7 +82,30 @@ const CupsCalls* LoadCups() {
             library.find<decltype(::ippGetInteger)>("ippGetInteger"),
             library.find<decltype(::ippDelete)>("ippDelete"),
         };
-        const void* const all[] = {reinterpret_cast<const void*>(found.httpConnect2), reinterpret_cast<const void*>(found.cupsServer), reinterpret_cast<const void*>(found.ippPort), reinterpret_cast<const void*>(found.cupsEncryption), reinterpret_cast<const void*>(found.httpSetTimeout), reinterpret_cast<const void*>(found.httpClose), reinterpret_cast<const void*>(found.cupsFreeDests), reinterpret_cast<const void*>(found.cupsLastErrorString), reinterpret_cast<const void*>(found.cupsGetOption), reinterpret_cast<const void*>(found.cupsWriteRequestData), reinterpret_cast<const void*>(found.cupsFinishDocument), reinterpret_cast<const void*>(found.cupsStartDocument), reinterpret_cast<const void*>(found.cupsCancelJob2), reinterpret_cast<const void*>(found.cupsGetNamedDest), reinterpret_cast<const void*>(found.cupsCreateJob), reinterpret_cast<const void*>(found.cupsAddOption), reinterpret_cast<const void*>(found.cupsGetFd), reinterpret_cast<const void*>(found.ippNewRequest), reinterpret_cast<const void*>(found.ippAddString), reinterpret_cast<const void*>(found.ippAddInteger), reinterpret_cast<const void*>(found.cupsDoRequest), reinterpret_cast<const void*>(found.ippFindAttribute), reinterpret_cast<const void*>(found.ippGetInteger), reinterpret_cast<const void*>(found.ippDelete)};
+        const void* const all[] = {reinterpret_cast<const void*>(found.httpConnect2),
+                                   reinterpret_cast<const void*>(found.cupsServer),
+                                   reinterpret_cast<const void*>(found.ippPort),
+                                   reinterpret_cast<const void*>(found.cupsEncryption),
+                                   reinterpret_cast<const void*>(found.httpSetTimeout),
+                                   reinterpret_cast<const void*>(found.httpClose),
+                                   reinterpret_cast<const void*>(found.cupsFreeDests),
+                                   reinterpret_cast<const void*>(found.cupsLastErrorString),
+                                   reinterpret_cast<const void*>(found.cupsGetOption),
+                                   reinterpret_cast<const void*>(found.cupsWriteRequestData),
+                                   reinterpret_cast<const void*>(found.cupsFinishDocument),
+                                   reinterpret_cast<const void*>(found.cupsStartDocument),
+                                   reinterpret_cast<const void*>(found.cupsCancelJob2),
+                                   reinterpret_cast<const void*>(found.cupsGetNamedDest),
+                                   reinterpret_cast<const void*>(found.cupsCreateJob),
+                                   reinterpret_cast<const void*>(found.cupsAddOption),
+                                   reinterpret_cast<const void*>(found.cupsGetFd),
+                                   reinterpret_cast<const void*>(found.ippNewRequest),
+                                   reinterpret_cast<const void*>(found.ippAddString),
+                                   reinterpret_cast<const void*>(found.ippAddInteger),
+                                   reinterpret_cast<const void*>(found.cupsDoRequest),
+                                   reinterpret_cast<const void*>(found.ippFindAttribute),
+                                   reinterpret_cast<const void*>(found.ippGetInteger),
+                                   reinterpret_cast<const void*>(found.ippDelete)};
         for (const void* call : all)
             if (!call) return std::nullopt;
         return found;
@@ -94,7 +117,6 @@ const CupsCalls* LoadCups() {
 const CupsCalls& Cups() {
     return *LoadCups();
 }
-
 
 constexpr char kJobTitle[] = "Parvane: clipboard text";
 // All the waiting for the spooler one print may cost the window, from the
@@ -216,7 +238,8 @@ std::optional<TextHandling> AskTextHandling(http_t* http, const char* destinatio
     std::string ppd;
     if (status == HTTP_STATUS_OK && ::lseek(fd, 0, SEEK_SET) == 0) {
         char chunk[8192];
-        for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) ppd.append(chunk, static_cast<std::size_t>(got));
+        for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+            ppd.append(chunk, static_cast<std::size_t>(got));
     }
     ::close(fd);
     if (status == HTTP_STATUS_NOT_FOUND) return TextHandling{true, std::nullopt};  // a raw queue has no driver
@@ -232,8 +255,8 @@ void AskToTransliterate(cups_dest_t& dest, const std::string& queueEncoding) {
     std::string encoding = chosen ? chosen : queueEncoding;
     if (encoding.rfind("Custom.", 0) == 0) encoding.erase(0, 7);
     if (encoding.find("//") != std::string::npos) return;
-    dest.num_options = Cups().cupsAddOption("PrinterEncoding", (encoding + "//TRANSLIT").c_str(), dest.num_options,
-                                            &dest.options);
+    dest.num_options =
+        Cups().cupsAddOption("PrinterEncoding", (encoding + "//TRANSLIT").c_str(), dest.num_options, &dest.options);
 }
 
 // The job's state, or 0 when the spooler did not say.

@@ -39,8 +39,7 @@ void InstallSignalHandlers() {
 
 void TakeSignals(int fd) {
     char bytes[16];
-    while (read(fd, bytes, sizeof bytes) > 0) {
-    }
+    while (read(fd, bytes, sizeof bytes) > 0) {}
     // A drag runs its own loop until the button is let go; the end cannot wait for that.
     QDrag::cancel();
     pm::input::EndRequested();

@@ -30,7 +30,8 @@ std::vector<std::int16_t> SineWave(ULONG hertz, ULONG milliseconds) {
     std::vector<std::int16_t> samples(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double edge = std::min({1.0, static_cast<double>(i) / fadeFrames, static_cast<double>(frames - i) / fadeFrames});
+        const double edge =
+            std::min({1.0, static_cast<double>(i) / fadeFrames, static_cast<double>(frames - i) / fadeFrames});
         samples[i] = static_cast<std::int16_t>(kAmplitude * edge * std::sin(2 * std::numbers::pi * hertz * t));
     }
     return samples;
@@ -109,8 +110,8 @@ private:
                                            .minreq = kUnset,
                                            .fragsize = kUnset};
             int error = 0;
-            stream = pulse->open(nullptr, "Parvane", PA_STREAM_PLAYBACK, nullptr, "Beep", &format, nullptr,
-                                 &buffering, &error);
+            stream = pulse->open(nullptr, "Parvane", PA_STREAM_PLAYBACK, nullptr, "Beep", &format, nullptr, &buffering,
+                                 &error);
         }
         const std::vector<std::int16_t> gap(static_cast<std::size_t>(kRate * kGapBetweenTones.count() / 1000));
         auto sounded = std::chrono::steady_clock::now();  // when what was written has played

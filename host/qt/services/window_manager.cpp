@@ -72,8 +72,8 @@ bool RequestActivation(std::uint32_t window) {
     event.format = 32;
     event.window = window;
     event.type = atom;
-    event.data.data32[0] = 2;                     // source: as the user would ask for it
-    event.data.data32[1] = XCB_CURRENT_TIME;      // the request is the user's latest action
+    event.data.data32[0] = 2;                 // source: as the user would ask for it
+    event.data.data32[1] = XCB_CURRENT_TIME;  // the request is the user's latest action
     event.data.data32[2] = kNoWindow;
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));

@@ -40,9 +40,7 @@ public:
     FreezeMeter() {
         clock_.start();
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, clock_.restart());
-        });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { longest_ = std::max(longest_, clock_.restart()); });
         timer_.start();
     }
     qint64 longestGapMs() const { return longest_; }
@@ -134,15 +132,9 @@ TEST_F(X11ClipboardTest, ReportsEachChangeByAnotherProgramAsUtf8OrNoText) {
         SCOPED_TRACE(step.name);
         const std::size_t before = reports.size();
         switch (step.by) {
-        case By::Xclip:
-            ASSERT_TRUE(session.xclipSet(step.bytes, step.target));
-            break;
-        case By::OwnerOfOneTarget:
-            ASSERT_TRUE(session.startServingOwner(step.target, step.bytes));
-            break;
-        case By::Clearing:
-            ASSERT_TRUE(session.clearSelection());
-            break;
+        case By::Xclip: ASSERT_TRUE(session.xclipSet(step.bytes, step.target)); break;
+        case By::OwnerOfOneTarget: ASSERT_TRUE(session.startServingOwner(step.target, step.bytes)); break;
+        case By::Clearing: ASSERT_TRUE(session.clearSelection()); break;
         }
         ASSERT_TRUE(waitForReports(before + 1));
         EXPECT_EQ(reports.back(), step.expected);
@@ -251,8 +243,8 @@ TEST_F(X11ClipboardTest, ASilentOwnerNeitherFreezesNorHoldsBackLaterChanges) {
     ASSERT_TRUE(session.xclipSet("and one more"));
     ASSERT_TRUE(waitForReports(4, 3000ms));
     spinFor(700ms);  // past the silent owner's timeout
-    EXPECT_EQ(reports, (std::vector<Text>{std::nullopt, "after the silent owner", "behind a silent owner",
-                                          "and one more"}));
+    EXPECT_EQ(reports,
+              (std::vector<Text>{std::nullopt, "after the silent owner", "behind a silent owner", "and one more"}));
     EXPECT_LT(meter.longestGapMs(), 250) << "the event loop stalled";
 }
 
@@ -350,7 +342,8 @@ TEST_F(X11ClipboardTest, OurOwnTextIsServedToOthersButNeverReportedBack) {
         {"text/plain", ours},
         {"STRING", std::string("ours ? \xe9")},
         {"TEXT", ours},
-        {"TARGETS", std::string("TARGETS\nTIMESTAMP\ntext/plain;charset=utf-8\nUTF8_STRING\ntext/plain\nSTRING\nTEXT\n")},
+        {"TARGETS",
+         std::string("TARGETS\nTIMESTAMP\ntext/plain;charset=utf-8\nUTF8_STRING\ntext/plain\nSTRING\nTEXT\n")},
         {"image/png", std::nullopt},
     };
     for (const Read& read : reads) {

@@ -120,9 +120,9 @@ XSession::XSession() {
     posix_spawn_file_actions_addclose(&actions, ready[0]);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const pid_t xvfb = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24",
-                              "-nolisten", "tcp", "-noreset"},
-                             &actions);
+    const pid_t xvfb = spawn(
+        {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"},
+        &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
     std::string number;
@@ -241,16 +241,16 @@ std::optional<XSession::Result> XSession::run(const std::vector<std::string>& ar
 
 bool XSession::xclipSet(const std::string& bytes, const std::string& target) {
     const xcb_window_t before = ClipboardOwner();
-    const auto result = run({"xclip", "-selection", "clipboard", "-t", target, "-i"}, bytes, false,
-                            std::chrono::seconds(10));
+    const auto result =
+        run({"xclip", "-selection", "clipboard", "-t", target, "-i"}, bytes, false, std::chrono::seconds(10));
     if (!result || result->exitCode != 0) return false;
     // xclip's child may take the selection only after its parent returned.
     return spinUntil([&] { return ClipboardOwner() != before; }, std::chrono::seconds(5));
 }
 
 std::optional<std::string> XSession::xclipGet(const std::string& target) {
-    const auto result = run({"xclip", "-selection", "clipboard", "-t", target, "-o"}, "", true,
-                            std::chrono::seconds(10));
+    const auto result =
+        run({"xclip", "-selection", "clipboard", "-t", target, "-o"}, "", true, std::chrono::seconds(10));
     if (!result || result->exitCode != 0) return std::nullopt;
     return result->output;
 }
@@ -262,10 +262,12 @@ bool XSession::killXclipOwner() {
     return spinUntil([&] { return processGone(owners.front()); }, std::chrono::seconds(5));
 }
 
-bool XSession::startSilentOwner() { return startOwner({"silent"}); }
+bool XSession::startSilentOwner() {
+    return startOwner({"silent"});
+}
 
-bool XSession::startServingOwner(const std::string& target, const std::string& text,
-                                 std::chrono::milliseconds delay, const std::string& passwordManagerHint) {
+bool XSession::startServingOwner(const std::string& target, const std::string& text, std::chrono::milliseconds delay,
+                                 const std::string& passwordManagerHint) {
     std::vector<std::string> arguments = {"serve", target, std::to_string(static_cast<double>(delay.count()) / 1000.0),
                                           text};
     if (!passwordManagerHint.empty()) arguments.push_back(passwordManagerHint);
@@ -321,8 +323,8 @@ bool XSession::startOwner(const std::vector<std::string>& arguments) {
 }
 
 bool XSession::clearSelection() {
-    const auto result = run({"/usr/bin/python3", helperPath("selection_owner.py"), "clear"}, "", false,
-                            std::chrono::seconds(10));
+    const auto result =
+        run({"/usr/bin/python3", helperPath("selection_owner.py"), "clear"}, "", false, std::chrono::seconds(10));
     return result && result->exitCode == 0;
 }
 

@@ -53,8 +53,8 @@ private:
         std::string output;
     };
     // Runs a program to its end (or the limit) while the Qt event loop runs.
-    std::optional<Result> run(const std::vector<std::string>& argv, const std::string& input,
-                              bool captureOutput, std::chrono::milliseconds limit);
+    std::optional<Result> run(const std::vector<std::string>& argv, const std::string& input, bool captureOutput,
+                              std::chrono::milliseconds limit);
     // Starts selection_owner.py with these arguments; true once it owns the selection.
     bool startOwner(const std::vector<std::string>& arguments);
     std::vector<pid_t> processesOnOurDisplay(const std::string& command) const;

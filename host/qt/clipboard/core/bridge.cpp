@@ -124,14 +124,18 @@ void ClipboardBridge::publish(const std::optional<std::string>& utf8Text) {
     for (const auto& channel : channels_) channel->watcher->publish(utf8Text);
 }
 
-std::optional<std::string> ClipboardBridge::current() const { return current_; }
+std::optional<std::string> ClipboardBridge::current() const {
+    return current_;
+}
 
 void ClipboardBridge::setRequestTimeout(std::chrono::milliseconds timeout) {
     timeout_ = timeout;
     for (const auto& channel : channels_) channel->watcher->setRequestTimeout(timeout);
 }
 
-std::chrono::milliseconds ClipboardBridge::requestTimeout() const { return timeout_; }
+std::chrono::milliseconds ClipboardBridge::requestTimeout() const {
+    return timeout_;
+}
 
 // On a watcher's thread.
 void ClipboardBridge::reported(Channel& channel, const PolicyReport& report) {
@@ -159,8 +163,8 @@ void ClipboardBridge::reported(Channel& channel, const PolicyReport& report) {
 std::optional<std::string> ClipboardBridge::keptText(const PolicyReport& report) const {
     if (!report.cut || !report.text) return report.text;
     std::string kept = report.text->substr(0, cliptext::utf8CutPoint(*report.text, keptTextBytes_));
-    std::fprintf(stderr, "parvane: the clipboard's text has %zu bytes; only its first %zu are kept\n",
-                 report.bytesSeen, kept.size());
+    std::fprintf(stderr, "parvane: the clipboard's text has %zu bytes; only its first %zu are kept\n", report.bytesSeen,
+                 kept.size());
     return kept;
 }
 
@@ -174,7 +178,8 @@ void ClipboardBridge::queue(Report report) {
     reports_.push_back(std::move(report));
     if (handOverPosted_) return;
     handOverPosted_ = true;
-    QMetaObject::invokeMethod(this, [this] { handOver(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { handOver(); }, Qt::QueuedConnection);
 }
 
 // Every report waiting is handed over in this one pass, one call each; the

@@ -21,19 +21,28 @@ OwnershipPolicy::ChangeId OwnershipPolicy::foreignOwner() {
 }
 
 void OwnershipPolicy::contentKnown(ChangeId id, Content content) {
-    const auto it = std::find_if(pending_.begin(), pending_.end(),
-                                 [id](const Change& change) { return change.kind == Kind::Foreign && change.id == id; });
+    const auto it = std::find_if(pending_.begin(), pending_.end(), [id](const Change& change) {
+        return change.kind == Kind::Foreign && change.id == id;
+    });
     if (it == pending_.end() || it->content) return;
     it->content = std::move(content);
 }
 
-void OwnershipPolicy::ourOwner() { queue({Kind::Ours, 0, std::nullopt, 0}); }
+void OwnershipPolicy::ourOwner() {
+    queue({Kind::Ours, 0, std::nullopt, 0});
+}
 
-void OwnershipPolicy::mirroredOwner() { queue({Kind::Mirrored, 0, std::nullopt, 0}); }
+void OwnershipPolicy::mirroredOwner() {
+    queue({Kind::Mirrored, 0, std::nullopt, 0});
+}
 
-void OwnershipPolicy::cleared() { queue({Kind::Cleared, 0, std::nullopt, 0}); }
+void OwnershipPolicy::cleared() {
+    queue({Kind::Cleared, 0, std::nullopt, 0});
+}
 
-void OwnershipPolicy::ownerLeft(std::uint32_t stamp) { queue({Kind::OwnerLeft, 0, std::nullopt, stamp}); }
+void OwnershipPolicy::ownerLeft(std::uint32_t stamp) {
+    queue({Kind::OwnerLeft, 0, std::nullopt, stamp});
+}
 
 void OwnershipPolicy::published() {
     std::erase_if(pending_, [](const Change& change) { return change.kind != Kind::Ours; });
@@ -44,7 +53,9 @@ std::vector<PolicyReport> OwnershipPolicy::takeReports() {
     return std::exchange(reports_, {});
 }
 
-void OwnershipPolicy::queue(Change change) { pending_.push_back(std::move(change)); }
+void OwnershipPolicy::queue(Change change) {
+    pending_.push_back(std::move(change));
+}
 
 void OwnershipPolicy::deliver() {
     while (!pending_.empty()) {
@@ -73,14 +84,14 @@ void OwnershipPolicy::apply(const Change& change, bool superseded) {
                 tell(initial, std::nullopt, ContentKey::of(content.text), &content);
             } else {
                 // A text kept only in part cannot stand for its owner once it is gone.
-                if (content.cut) lastForeignUnknown_ = true;
-                else lastForeignText_ = content.text;
+                if (content.cut)
+                    lastForeignUnknown_ = true;
+                else
+                    lastForeignText_ = content.text;
                 tell(initial, content.text, ContentKey::of(content.text), &content);
             }
             return;
-        case Outcome::NoText:
-            tell(initial, std::nullopt, {}, nullptr);
-            return;
+        case Outcome::NoText: tell(initial, std::nullopt, {}, nullptr); return;
         case Outcome::TimedOut:
             // A silent owner already replaced by another tells us nothing.
             lastForeignUnknown_ = superseded;

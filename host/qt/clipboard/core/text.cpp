@@ -15,10 +15,20 @@ char32_t nextCodePoint(std::string_view bytes, std::size_t& pos) {
     int trailing = 0;
     char32_t cp = 0;
     char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) { trailing = 1; cp = lead & 0x1Fu; minimum = 0x80; }
-    else if ((lead & 0xF0) == 0xE0) { trailing = 2; cp = lead & 0x0Fu; minimum = 0x800; }
-    else if ((lead & 0xF8) == 0xF0) { trailing = 3; cp = lead & 0x07u; minimum = 0x10000; }
-    else return kInvalid;
+    if ((lead & 0xE0) == 0xC0) {
+        trailing = 1;
+        cp = lead & 0x1Fu;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        trailing = 2;
+        cp = lead & 0x0Fu;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        trailing = 3;
+        cp = lead & 0x07u;
+        minimum = 0x10000;
+    } else
+        return kInvalid;
     std::size_t p = pos;
     for (int i = 0; i < trailing; ++i, ++p) {
         if (p >= bytes.size()) return kInvalid;
@@ -95,18 +105,14 @@ std::size_t utf8CutPoint(std::string_view utf8, std::size_t max) {
 
 std::optional<std::string> decode(Encoding encoding, std::string_view bytes) {
     switch (encoding) {
-    case Encoding::Utf8:
-        return sanitizedUtf8(bytes);
-    case Encoding::Latin1:
-        return utf8FromLatin1(bytes);
-    case Encoding::Utf8OrLatin1:
-        return isValidUtf8(bytes) ? std::string(bytes) : utf8FromLatin1(bytes);
+    case Encoding::Utf8: return sanitizedUtf8(bytes);
+    case Encoding::Latin1: return utf8FromLatin1(bytes);
+    case Encoding::Utf8OrLatin1: return isValidUtf8(bytes) ? std::string(bytes) : utf8FromLatin1(bytes);
     case Encoding::CompoundText:
         // Without escape sequences a compound text is plain Latin-1.
         if (bytes.find('\x1b') != std::string_view::npos) return std::nullopt;
         return utf8FromLatin1(bytes);
-    case Encoding::NotText:
-        break;
+    case Encoding::NotText: break;
     }
     return std::nullopt;
 }

@@ -31,7 +31,9 @@ std::string lowered(std::string_view text) {
 
 }  // namespace
 
-std::span<const TextTarget> textTargets() { return kTargets; }
+std::span<const TextTarget> textTargets() {
+    return kTargets;
+}
 
 const TextTarget* textTargetNamed(std::string_view name) {
     for (const TextTarget& target : kTargets) {

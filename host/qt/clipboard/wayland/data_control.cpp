@@ -21,13 +21,19 @@ struct ExtProtocol {
     static Device* getDevice(Manager* m, wl_seat* seat) { return ext_data_control_manager_v1_get_data_device(m, seat); }
     static Source* createSource(Manager* m) { return ext_data_control_manager_v1_create_data_source(m); }
     static void destroy(Manager* m) { ext_data_control_manager_v1_destroy(m); }
-    static void listen(Device* d, const DeviceListener* l, void* data) { ext_data_control_device_v1_add_listener(d, l, data); }
+    static void listen(Device* d, const DeviceListener* l, void* data) {
+        ext_data_control_device_v1_add_listener(d, l, data);
+    }
     static void setSelection(Device* d, Source* s) { ext_data_control_device_v1_set_selection(d, s); }
     static void destroy(Device* d) { ext_data_control_device_v1_destroy(d); }
-    static void listen(Source* s, const SourceListener* l, void* data) { ext_data_control_source_v1_add_listener(s, l, data); }
+    static void listen(Source* s, const SourceListener* l, void* data) {
+        ext_data_control_source_v1_add_listener(s, l, data);
+    }
     static void offer(Source* s, const char* mime) { ext_data_control_source_v1_offer(s, mime); }
     static void destroy(Source* s) { ext_data_control_source_v1_destroy(s); }
-    static void listen(Offer* o, const OfferListener* l, void* data) { ext_data_control_offer_v1_add_listener(o, l, data); }
+    static void listen(Offer* o, const OfferListener* l, void* data) {
+        ext_data_control_offer_v1_add_listener(o, l, data);
+    }
     static void receive(Offer* o, const char* mime, int fd) { ext_data_control_offer_v1_receive(o, mime, fd); }
     static void destroy(Offer* o) { ext_data_control_offer_v1_destroy(o); }
 };
@@ -43,16 +49,24 @@ struct WlrProtocol {
     static constexpr const char* kName = "zwlr_data_control_manager_v1";
     static const wl_interface* managerInterface() { return &zwlr_data_control_manager_v1_interface; }
 
-    static Device* getDevice(Manager* m, wl_seat* seat) { return zwlr_data_control_manager_v1_get_data_device(m, seat); }
+    static Device* getDevice(Manager* m, wl_seat* seat) {
+        return zwlr_data_control_manager_v1_get_data_device(m, seat);
+    }
     static Source* createSource(Manager* m) { return zwlr_data_control_manager_v1_create_data_source(m); }
     static void destroy(Manager* m) { zwlr_data_control_manager_v1_destroy(m); }
-    static void listen(Device* d, const DeviceListener* l, void* data) { zwlr_data_control_device_v1_add_listener(d, l, data); }
+    static void listen(Device* d, const DeviceListener* l, void* data) {
+        zwlr_data_control_device_v1_add_listener(d, l, data);
+    }
     static void setSelection(Device* d, Source* s) { zwlr_data_control_device_v1_set_selection(d, s); }
     static void destroy(Device* d) { zwlr_data_control_device_v1_destroy(d); }
-    static void listen(Source* s, const SourceListener* l, void* data) { zwlr_data_control_source_v1_add_listener(s, l, data); }
+    static void listen(Source* s, const SourceListener* l, void* data) {
+        zwlr_data_control_source_v1_add_listener(s, l, data);
+    }
     static void offer(Source* s, const char* mime) { zwlr_data_control_source_v1_offer(s, mime); }
     static void destroy(Source* s) { zwlr_data_control_source_v1_destroy(s); }
-    static void listen(Offer* o, const OfferListener* l, void* data) { zwlr_data_control_offer_v1_add_listener(o, l, data); }
+    static void listen(Offer* o, const OfferListener* l, void* data) {
+        zwlr_data_control_offer_v1_add_listener(o, l, data);
+    }
     static void receive(Offer* o, const char* mime, int fd) { zwlr_data_control_offer_v1_receive(o, mime, fd); }
     static void destroy(Offer* o) { zwlr_data_control_offer_v1_destroy(o); }
 };
@@ -122,8 +136,8 @@ private:
         events(data).sourceCancelled(reinterpret_cast<DataControlSource*>(source));
     }
 
-    static constexpr typename P::DeviceListener kDeviceListener{&onDataOffer, &onSelection, &onFinished,
-                                                                &onPrimarySelection};
+    static constexpr
+        typename P::DeviceListener kDeviceListener{&onDataOffer, &onSelection, &onFinished, &onPrimarySelection};
     static constexpr typename P::OfferListener kOfferListener{&onOfferMimeType};
     static constexpr typename P::SourceListener kSourceListener{&onSend, &onCancelled};
 
@@ -146,7 +160,9 @@ bool DataControl::isManager(std::string_view interface) {
     return interface == ExtProtocol::kName || interface == WlrProtocol::kName;
 }
 
-bool DataControl::isStandard(std::string_view interface) { return interface == ExtProtocol::kName; }
+bool DataControl::isStandard(std::string_view interface) {
+    return interface == ExtProtocol::kName;
+}
 
 std::unique_ptr<DataControl> DataControl::bind(wl_registry* registry, std::uint32_t name, std::string_view interface) {
     if (interface == ExtProtocol::kName) return BindAs<ExtProtocol>(registry, name);

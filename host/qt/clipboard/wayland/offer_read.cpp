@@ -18,7 +18,9 @@ OfferRead::OfferRead(int fd, cliptext::Encoding encoding, std::chrono::milliseco
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }
 
-OfferRead::~OfferRead() { closeFd(); }
+OfferRead::~OfferRead() {
+    closeFd();
+}
 
 void OfferRead::closeFd() {
     if (fd_ >= 0) close(fd_);

@@ -241,13 +241,9 @@ clipboard::Content WaylandSelectionWatcher::Reads::content() const {
         content.secret = secretHint && secretHint->outcome() == OfferRead::Outcome::Text &&
                          secretHint->text() == clipboard::kSecretHintValue;
         break;
-    case OfferRead::Outcome::TimedOut:
-        content.outcome = Outcome::TimedOut;
-        break;
+    case OfferRead::Outcome::TimedOut: content.outcome = Outcome::TimedOut; break;
     case OfferRead::Outcome::NoText:
-    case OfferRead::Outcome::Reading:
-        content.outcome = Outcome::NoText;
-        break;
+    case OfferRead::Outcome::Reading: content.outcome = Outcome::NoText; break;
     }
     return content;
 }
@@ -360,7 +356,9 @@ void WaylandSelectionWatcher::syncDone(void* data, wl_callback* callback, std::u
     wl_callback_destroy(callback);
 }
 
-void WaylandSelectionWatcher::offerIntroduced(DataControlOffer* offer) { offers_[offer]; }
+void WaylandSelectionWatcher::offerIntroduced(DataControlOffer* offer) {
+    offers_[offer];
+}
 
 void WaylandSelectionWatcher::offerMimeType(DataControlOffer* offer, const char* mimeType) {
     offers_[offer].emplace_back(mimeType);
@@ -412,8 +410,7 @@ void WaylandSelectionWatcher::selection(DataControlOffer* offer) {
             pair.text = startRead(offer, *type, waylandmime::encodingOf(*type));
             // After the text, for a source that serves one paste only.
             if (waylandmime::marksSecret(types)) {
-                pair.secretHint =
-                    startRead(offer, std::string(clipboard::kSecretHintTarget), cliptext::Encoding::Utf8);
+                pair.secretHint = startRead(offer, std::string(clipboard::kSecretHintTarget), cliptext::Encoding::Utf8);
             }
         }
         reads_.emplace(change, std::move(pair));
@@ -439,7 +436,9 @@ void WaylandSelectionWatcher::primarySelection(DataControlOffer* offer) {
 }
 
 // The seat went away: nothing more to watch, though we stay connected.
-void WaylandSelectionWatcher::finished() { control_->destroyDevice(); }
+void WaylandSelectionWatcher::finished() {
+    control_->destroyDevice();
+}
 
 void WaylandSelectionWatcher::sourceSend(DataControlSource* source, const char* mimeType, int fd) {
     const auto it = sources_.find(source);
@@ -449,7 +448,8 @@ void WaylandSelectionWatcher::sourceSend(DataControlSource* source, const char* 
         close(fd);
         return;
     }
-    auto write = std::make_unique<SourceWrite>(fd, std::make_shared<const std::string>(std::move(*served)), Clock::now());
+    auto write =
+        std::make_unique<SourceWrite>(fd, std::make_shared<const std::string>(std::move(*served)), Clock::now());
     write->writeAvailable(Clock::now());
     if (!write->finished()) writes_.push_back(std::move(write));
 }
@@ -458,4 +458,3 @@ void WaylandSelectionWatcher::sourceCancelled(DataControlSource* source) {
     sources_.erase(source);
     control_->destroySource(source);
 }
-

@@ -20,8 +20,7 @@ void DiscardPendingSigpipe() {
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     const timespec noWait{0, 0};
-    while (sigtimedwait(&pipeSignal, nullptr, &noWait) == SIGPIPE) {
-    }
+    while (sigtimedwait(&pipeSignal, nullptr, &noWait) == SIGPIPE) {}
 }
 
 }  // namespace
@@ -31,7 +30,9 @@ SourceWrite::SourceWrite(int fd, std::shared_ptr<const std::string> bytes, Clock
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }
 
-SourceWrite::~SourceWrite() { closeFd(); }
+SourceWrite::~SourceWrite() {
+    closeFd();
+}
 
 void SourceWrite::closeFd() {
     if (fd_ >= 0) close(fd_);

@@ -38,14 +38,15 @@ std::unique_ptr<X11Connection> X11Connection::open() {
 X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
     : connection_(connection), screen_(screen) {}
 
-X11Connection::~X11Connection() { xcb_disconnect(connection_); }
+X11Connection::~X11Connection() {
+    xcb_disconnect(connection_);
+}
 
 bool X11Connection::initialise() {
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
     if (!xfixes || !xfixes->present) return false;
     // The version must be announced before any other XFixes request.
-    auto* version = xcb_xfixes_query_version_reply(
-        connection_, xcb_xfixes_query_version(connection_, 2, 0), nullptr);
+    auto* version = xcb_xfixes_query_version_reply(connection_, xcb_xfixes_query_version(connection_, 2, 0), nullptr);
     if (!version) return false;
     const bool recentEnough = version->major_version >= 1;
     std::free(version);
@@ -73,14 +74,15 @@ bool X11Connection::initialise() {
     for (std::size_t i = 0; i < targets.size(); ++i) wanted.emplace_back(&atoms_.textTargets[i], targets[i].name);
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const auto& [atom, name] : wanted) {
-        cookies.push_back(
-            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()));
+        cookies.push_back(xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()));
     }
     bool allInterned = true;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         auto* reply = xcb_intern_atom_reply(connection_, cookies[i], nullptr);
-        if (reply) *wanted[i].first = reply->atom;
-        else allInterned = false;
+        if (reply)
+            *wanted[i].first = reply->atom;
+        else
+            allInterned = false;
         std::free(reply);
     }
     if (!allInterned) return false;
@@ -98,12 +100,14 @@ const clipboard::TextTarget* X11Connection::textTargetOf(xcb_atom_t atom) const 
     return nullptr;
 }
 
-std::uint32_t X11Connection::resourceIdMask() const { return xcb_get_setup(connection_)->resource_id_mask; }
+std::uint32_t X11Connection::resourceIdMask() const {
+    return xcb_get_setup(connection_)->resource_id_mask;
+}
 
 std::uint32_t X11Connection::windowManagerClient() {
     auto* reply = xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 0, screen_->root, atoms_.supportingWmCheck, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        connection_, xcb_get_property(connection_, 0, screen_->root, atoms_.supportingWmCheck, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
     std::uint32_t window = 0;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4) {
         std::memcpy(&window, xcb_get_property_value(reply), sizeof window);
@@ -120,7 +124,9 @@ xcb_window_t X11Connection::createWindow() {
     return window;
 }
 
-void X11Connection::destroyWindow(xcb_window_t window) { xcb_destroy_window(connection_, window); }
+void X11Connection::destroyWindow(xcb_window_t window) {
+    xcb_destroy_window(connection_, window);
+}
 
 void X11Connection::watch(xcb_window_t window, std::uint32_t eventMask) {
     auto& counts = watched_[window];
@@ -146,17 +152,17 @@ void X11Connection::unwatch(xcb_window_t window, std::uint32_t eventMask) {
     xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
 }
 
-void X11Connection::forget(xcb_window_t window) { watched_.erase(window); }
+void X11Connection::forget(xcb_window_t window) {
+    watched_.erase(window);
+}
 
-std::optional<X11Property> X11Connection::takeProperty(xcb_window_t window, xcb_atom_t property,
-                                                       std::size_t maxBytes) {
+std::optional<X11Property> X11Connection::takeProperty(xcb_window_t window, xcb_atom_t property, std::size_t maxBytes) {
     // Lengths go in 32-bit units; the server deletes only a property read to its end.
     const std::size_t units = std::min<std::size_t>(maxBytes / 4 + 1, UINT32_MAX / 4);
-    auto* reply = xcb_get_property_reply(
-        connection_,
-        xcb_get_property(connection_, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                         static_cast<std::uint32_t>(units)),
-        nullptr);
+    auto* reply = xcb_get_property_reply(connection_,
+                                         xcb_get_property(connection_, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY,
+                                                          0, static_cast<std::uint32_t>(units)),
+                                         nullptr);
     if (!reply) return std::nullopt;
     std::optional<X11Property> result;
     if (reply->type != XCB_ATOM_NONE) {

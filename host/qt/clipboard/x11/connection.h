@@ -81,8 +81,7 @@ public:
     // Reads the property (at most its first maxBytes) and deletes it; nullopt
     // when it does not exist. A round trip to the server only, never to
     // another client.
-    std::optional<X11Property> takeProperty(xcb_window_t window, xcb_atom_t property,
-                                            std::size_t maxBytes = SIZE_MAX);
+    std::optional<X11Property> takeProperty(xcb_window_t window, xcb_atom_t property, std::size_t maxBytes = SIZE_MAX);
 
     void flush() { xcb_flush(connection_); }
 

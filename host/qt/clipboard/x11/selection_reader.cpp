@@ -45,8 +45,8 @@ std::uint64_t X11SelectionReader::begin(xcb_window_t owner, xcb_timestamp_t time
     }
     fetch.time = time;
     fetch.ownerChangesAtBegin = ownerChanges_;
-    const bool ownerBusy = std::any_of(fetches_.begin(), fetches_.end(),
-                                       [owner](const Fetch& other) { return other.owner == owner; });
+    const bool ownerBusy =
+        std::any_of(fetches_.begin(), fetches_.end(), [owner](const Fetch& other) { return other.owner == owner; });
     if (ownerBusy && owner != XCB_WINDOW_NONE) {
         fetch.waiting = true;
         fetch.ownerReplaced = true;
@@ -72,23 +72,19 @@ void X11SelectionReader::startNextOf(xcb_window_t owner) {
     request(*it);
 }
 
-
 void X11SelectionReader::request(Fetch& fetch) {
     const X11Atoms& atoms = connection_.atoms();
-    const xcb_void_cookie_t cookie = xcb_convert_selection(
-        connection_.get(), fetch.window, atoms.clipboard, targetOf(fetch), atoms.transfer, fetch.time);
+    const xcb_void_cookie_t cookie = xcb_convert_selection(connection_.get(), fetch.window, atoms.clipboard,
+                                                           targetOf(fetch), atoms.transfer, fetch.time);
     fetch.requestSequence = cookie.sequence;
     heardFrom(fetch);
 }
 
 xcb_atom_t X11SelectionReader::targetOf(const Fetch& fetch) const {
     switch (fetch.step) {
-    case Fetch::Step::Text:
-        break;
-    case Fetch::Step::Targets:
-        return connection_.atoms().targets;
-    case Fetch::Step::Hint:
-        return connection_.atoms().passwordManagerHint;
+    case Fetch::Step::Text: break;
+    case Fetch::Step::Targets: return connection_.atoms().targets;
+    case Fetch::Step::Hint: return connection_.atoms().passwordManagerHint;
     }
     return targets_[fetch.targetIndex];
 }
@@ -217,8 +213,8 @@ bool X11SelectionReader::handle(const xcb_property_notify_event_t& event) {
     std::optional<X11Property> chunk = connection_.takeProperty(fetch.window, event.atom, room);
     if (!chunk) return true;
     if (chunk->totalBytes == 0) {
-        textReceived(*index, resultOf(fetch, fetch.incrType, fetch.incrFormat, std::move(fetch.incrBytes),
-                                      fetch.incrSeen));
+        textReceived(*index,
+                     resultOf(fetch, fetch.incrType, fetch.incrFormat, std::move(fetch.incrBytes), fetch.incrSeen));
         return true;
     }
     fetch.incrType = chunk->type;

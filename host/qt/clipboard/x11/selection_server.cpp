@@ -44,8 +44,8 @@ void X11SelectionServer::handle(const xcb_selection_request_event_t& event) {
     }
     if (event.target == atoms.timestamp) {
         const std::uint32_t time = ownedSince_;
-        xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, event.requestor, property, atoms.integer, 32,
-                            1, &time);
+        xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, event.requestor, property, atoms.integer, 32, 1,
+                            &time);
         reply(event, property);
         return;
     }
@@ -92,16 +92,16 @@ void X11SelectionServer::reply(const xcb_selection_request_event_t& request, xcb
                    reinterpret_cast<const char*>(&notify));
 }
 
-void X11SelectionServer::startIncr(const xcb_selection_request_event_t& request, xcb_atom_t property,
-                                   xcb_atom_t type, std::shared_ptr<const std::string> bytes) {
+void X11SelectionServer::startIncr(const xcb_selection_request_event_t& request, xcb_atom_t property, xcb_atom_t type,
+                                   std::shared_ptr<const std::string> bytes) {
     // We learn that the requestor took a chunk when it deletes the property.
     connection_.watch(request.requestor, XCB_EVENT_MASK_PROPERTY_CHANGE);
     const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes->size(), UINT32_MAX));
-    xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, request.requestor, property,
-                        connection_.atoms().incr, 32, 1, &size);
+    xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, request.requestor, property, connection_.atoms().incr,
+                        32, 1, &size);
     reply(request, property);
-    transfers_.push_back({request.requestor, property, type, std::move(bytes), 0, false,
-                          Clock::now() + kServeIdleTimeout});
+    transfers_.push_back(
+        {request.requestor, property, type, std::move(bytes), 0, false, Clock::now() + kServeIdleTimeout});
 }
 
 bool X11SelectionServer::handle(const xcb_property_notify_event_t& event) {
@@ -125,8 +125,8 @@ bool X11SelectionServer::handle(const xcb_property_notify_event_t& event) {
 void X11SelectionServer::sendNextChunk(Transfer& transfer) {
     const std::size_t chunk = std::min(transfer.bytes->size() - transfer.sent, connection_.maxPropertyBytes());
     // The zero-length chunk after the last one ends the transfer.
-    xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property,
-                        transfer.type, 8, static_cast<std::uint32_t>(chunk), transfer.bytes->data() + transfer.sent);
+    xcb_change_property(connection_.get(), XCB_PROP_MODE_REPLACE, transfer.requestor, transfer.property, transfer.type,
+                        8, static_cast<std::uint32_t>(chunk), transfer.bytes->data() + transfer.sent);
     transfer.sent += chunk;
     transfer.finished = chunk == 0;
     transfer.deadline = Clock::now() + kServeIdleTimeout;

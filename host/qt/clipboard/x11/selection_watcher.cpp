@@ -36,7 +36,8 @@ bool X11SelectionWatcher::open(std::chrono::milliseconds requestTimeout, bool mi
     xcb_connection_t* c = connection_->get();
     window_ = connection_->createWindow();
     reader_ = std::make_unique<X11SelectionReader>(
-        *connection_, [this](std::uint64_t id, X11SelectionReader::Result result) { fetchFinished(id, std::move(result)); });
+        *connection_,
+        [this](std::uint64_t id, X11SelectionReader::Result result) { fetchFinished(id, std::move(result)); });
     reader_->setTimeout(requestTimeout);
     server_ = std::make_unique<X11SelectionServer>(*connection_, window_);
 
@@ -48,8 +49,10 @@ bool X11SelectionWatcher::open(std::chrono::milliseconds requestTimeout, bool mi
         owner = reply->owner;
         std::free(reply);
     }
-    if (owner != XCB_WINDOW_NONE) newOwner(owner, XCB_CURRENT_TIME);
-    else policy_.ownerLeft();
+    if (owner != XCB_WINDOW_NONE)
+        newOwner(owner, XCB_CURRENT_TIME);
+    else
+        policy_.ownerLeft();
     actOnReports();
     connection_->flush();
     return true;
@@ -150,12 +153,8 @@ void X11SelectionWatcher::dispatch(const xcb_generic_event_t* event) {
         return;
     }
     switch (type) {
-    case XCB_SELECTION_NOTIFY:
-        reader_->handle(*reinterpret_cast<const xcb_selection_notify_event_t*>(event));
-        break;
-    case XCB_SELECTION_REQUEST:
-        server_->handle(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
-        break;
+    case XCB_SELECTION_NOTIFY: reader_->handle(*reinterpret_cast<const xcb_selection_notify_event_t*>(event)); break;
+    case XCB_SELECTION_REQUEST: server_->handle(*reinterpret_cast<const xcb_selection_request_event_t*>(event)); break;
     case XCB_PROPERTY_NOTIFY: {
         const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (!reader_->handle(notify)) server_->handle(notify);
@@ -188,16 +187,16 @@ void X11SelectionWatcher::selectionOwnerEvent(const xcb_xfixes_selection_notify_
 
     switch (event.subtype) {
     case XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER:
-        if (ours) policy_.ourOwner();
-        else if (event.owner == XCB_WINDOW_NONE) policy_.cleared();
-        else newOwner(event.owner, event.selection_timestamp);
+        if (ours)
+            policy_.ourOwner();
+        else if (event.owner == XCB_WINDOW_NONE)
+            policy_.cleared();
+        else
+            newOwner(event.owner, event.selection_timestamp);
         break;
     case XCB_XFIXES_SELECTION_EVENT_SELECTION_WINDOW_DESTROY:
-    case XCB_XFIXES_SELECTION_EVENT_SELECTION_CLIENT_CLOSE:
-        policy_.ownerLeft(event.timestamp);
-        break;
-    default:
-        break;
+    case XCB_XFIXES_SELECTION_EVENT_SELECTION_CLIENT_CLOSE: policy_.ownerLeft(event.timestamp); break;
+    default: break;
     }
 }
 

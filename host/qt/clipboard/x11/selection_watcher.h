@@ -77,5 +77,4 @@ private:
     std::optional<std::uint32_t> ignoreBefore_;
     // Events older than the program's last publish are replaced by it.
     std::optional<std::uint32_t> publishSequence_;
-
 };
