@@ -5,22 +5,14 @@ captured through XWayland's clipboard, each once and in order at 50 per
 second, with the compositor still up at the end
 (wayland_desktop.copies_through_xwayland)."""
 
-import shutil
-
 from parvane_desktop import run
-from wayland_desktop import MutterSession, copies_through_xwayland, run_as_test_user
+from wayland_desktop import MutterSession, copies_through_xwayland, on_compositor
 
 NAME = "test_capture_mutter"
 
 
 def test():
-    copies = run_as_test_user(NAME, ["PARVANE_BIN"])
-    try:
-        with MutterSession(NAME) as session:
-            copies_through_xwayland(session, native_copies=False)
-    finally:
-        for folder in copies:
-            shutil.rmtree(folder, ignore_errors=True)
+    on_compositor(NAME, MutterSession, lambda session: copies_through_xwayland(session, native_copies=False))
 
 
 if __name__ == "__main__":

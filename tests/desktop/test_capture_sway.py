@@ -6,22 +6,14 @@ focused, each captured once and in order at 50 per second; Parvane's own
 copy and clearing reach both clipboards; the compositor ending ends Parvane
 cleanly with its settings saved (wayland_desktop.every_copy_once)."""
 
-import shutil
-
 from parvane_desktop import run
-from wayland_desktop import WaylandSession, every_copy_once, run_as_test_user
+from wayland_desktop import WaylandSession, every_copy_once, on_compositor
 
 NAME = "test_capture_sway"
 
 
 def test():
-    copies = run_as_test_user(NAME, ["PARVANE_BIN"])
-    try:
-        with WaylandSession(NAME) as session:
-            every_copy_once(session, NAME)
-    finally:
-        for folder in copies:
-            shutil.rmtree(folder, ignore_errors=True)
+    on_compositor(NAME, WaylandSession, lambda session: every_copy_once(session, NAME))
 
 
 if __name__ == "__main__":

@@ -5,22 +5,14 @@ captured through XWayland's clipboard, each once and in order at 50 per
 second, with the compositor still up at the end
 (wayland_desktop.copies_through_xwayland)."""
 
-import shutil
-
 from parvane_desktop import run
-from wayland_desktop import WestonSession, copies_through_xwayland, run_as_test_user
+from wayland_desktop import WestonSession, copies_through_xwayland, on_compositor
 
 NAME = "test_capture_weston"
 
 
 def test():
-    copies = run_as_test_user(NAME, ["PARVANE_BIN"])
-    try:
-        with WestonSession(NAME) as session:
-            copies_through_xwayland(session, native_copies=True)
-    finally:
-        for folder in copies:
-            shutil.rmtree(folder, ignore_errors=True)
+    on_compositor(NAME, WestonSession, lambda session: copies_through_xwayland(session, native_copies=True))
 
 
 if __name__ == "__main__":

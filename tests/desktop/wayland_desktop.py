@@ -298,6 +298,18 @@ class KWinSession(WaylandSession):
         wait_until(lambda: self.active_x11_window() == x11_window.id, 5, "Parvane's window active in kwin")
 
 
+def on_compositor(test_name, session_class, check):
+    """Runs check(session) in a session of session_class, as the unprivileged
+    test user (run_as_test_user), and removes the copies made for that user."""
+    copies = run_as_test_user(test_name, ["PARVANE_BIN"])
+    try:
+        with session_class(test_name) as session:
+            check(session)
+    finally:
+        for folder in copies:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 def write_append_profile(folder):
     """A PRVN.INI with append mode on and the separator off."""
     write_record(folder, fAppend=1)
