@@ -129,11 +129,24 @@ class WaylandSession(Session):
         wait_until(lambda: os.path.exists(names), 10, "sway's exec telling its WAYLAND_DISPLAY and DISPLAY")
         with open(names) as f:
             wayland_display, display = f.read().split()
+        self._use_displays(wayland_display, display)
+
+    def _use_displays(self, wayland_display, display):
+        """Points the session at the compositor's socket and its XWayland,
+        once that answers (it starts at the first X client)."""
         self.env["WAYLAND_DISPLAY"] = wayland_display
         self.env["DISPLAY"] = self.display = display
         wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL).returncode == 0,
                    15, f"XWayland on {display} answering xdpyinfo")
+
+    def _start_buses(self):
+        # Compositors that want the session bus from their start begin it
+        # early; the session's own start then finds it running.
+        if getattr(self, "_buses_started", False):
+            return
+        self._buses_started = True
+        super()._start_buses()
 
     # -- sway ------------------------------------------------------------------
 
@@ -260,17 +273,7 @@ class KWinSession(WaylandSession):
         wait_until(told, 20, "kwin starting the program that tells its WAYLAND_DISPLAY and DISPLAY")
         with open(names) as f:
             wayland_display, display = f.read().split()
-        self.env["WAYLAND_DISPLAY"] = wayland_display
-        self.env["DISPLAY"] = self.display = display
-        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL).returncode == 0,
-                   15, f"XWayland on {display} answering xdpyinfo")
-
-    def _start_buses(self):
-        if getattr(self, "_buses_started", False):
-            return
-        self._buses_started = True
-        super()._start_buses()
+        self._use_displays(wayland_display, display)
 
     def active_x11_window(self):
         answer = self.run_tool(["xprop", "-root", "_NET_ACTIVE_WINDOW"])
@@ -461,12 +464,7 @@ class WestonSession(WaylandSession):
             return found.group(1) if found else None
 
         display = wait_until(xwayland_display, 15, "weston telling its XWayland display")
-        self.env["WAYLAND_DISPLAY"] = f"wayland-{self.marker[:12]}"
-        self.env["DISPLAY"] = self.display = display
-        # XWayland starts at the first X client.
-        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL).returncode == 0,
-                   15, f"XWayland on {display} answering xdpyinfo")
+        self._use_displays(f"wayland-{self.marker[:12]}", display)
 
 
 class MutterSession(WaylandSession):
@@ -492,19 +490,9 @@ class MutterSession(WaylandSession):
             return (found.group(1), auth[0]) if found and auth else None
 
         display, auth = wait_until(xwayland_display, 20, "mutter telling its XWayland display")
-        self.env["WAYLAND_DISPLAY"] = f"wayland-{self.marker[:12]}"
-        self.env["DISPLAY"] = self.display = display
         self.env["XAUTHORITY"] = auth
         os.environ["XAUTHORITY"] = auth
-        wait_until(lambda: subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL).returncode == 0,
-                   15, f"XWayland on {display} answering xdpyinfo")
-
-    def _start_buses(self):
-        if getattr(self, "_buses_started", False):
-            return
-        self._buses_started = True
-        super()._start_buses()
+        self._use_displays(f"wayland-{self.marker[:12]}", display)
 
 
 def copies_through_xwayland(session, native_copies):
