@@ -3,14 +3,13 @@
 // capture, what it offers, every way out of it, the bytes an append leaves in
 // the file, and where the focus goes afterwards.
 
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "pm/control_program.h"
 #include "tests/program/program_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -490,29 +489,6 @@ TEST_F(AutoPrompt, AFolderOrAFileAnotherProgramIsWritingCannotBeOpened)
     }
 }
 
-// Writes beyond a size stop there, as on a full disk: the write that crosses
-// the limit is cut short and the next one fails. The signal such a write
-// raises is left as it is: the program must not end of it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-};
-
 // A retry after the alarm must not append the text twice: a failed append,
 // trailer included, leaves exactly the old bytes.
 TEST_F(AutoPrompt, AFailedAppendLeavesTheFileAsItWas)
@@ -541,7 +517,7 @@ TEST_F(AutoPrompt, AFailedAppendLeavesTheFileAsItWas)
         desktop.clipboardSetText("abc\nde");
         desktop.typeText("full.txt");
         // The disk fills up while the dialog is open; the action runs before the next step.
-        std::optional<FileSizeLimit> limit;
+        std::optional<ScopedFileSizeLimit> limit;
         desktop.then([&] { limit.emplace(4 + c.room); });
         desktop.clickButton(IDD_AUTOPROMPT, IDC_TOFILE);
         desktop.then([&] { limit.reset(); });

@@ -4,8 +4,6 @@
 // that one file for copying, and no later drag rewrites it.
 
 #include <errno.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "tests/program/program_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -151,30 +150,6 @@ TEST_F(DragOut, ATextAtTheLimitIsDraggedWhole)
     EXPECT_EQ(fs::file_size(Offered(0)), TEXT_LIMIT);
 }
 
-// A file size limit fails the write the way a full disk does, also for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, oldSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    sighandler_t oldSignal_ = SIG_DFL;
-};
-
 TEST_F(DragOut, NoDragFolderSoundsTheAlarmAndStartsNoDrag)
 {
     {
@@ -192,7 +167,7 @@ TEST_F(DragOut, NoDragFolderSoundsTheAlarmAndStartsNoDrag)
 TEST_F(DragOut, AFileThatCannotBeWrittenSoundsTheAlarmStartsNoDragAndIsNotLeft)
 {
     ClipboardBeforeStart("longer than the limit");
-    std::optional<FileSizeLimit> limit;
+    std::optional<ScopedFileSizeLimit> limit;
     host.then([&] { limit.emplace(4); });
     host.dragFrom(IDC_TEXT);
     host.then([&] { limit.reset(); });

@@ -3,7 +3,6 @@
 // file is replaced, the bytes on disk, the folder the next dialog opens in,
 // and what a failed save leaves behind.
 
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "pm/control_program.h"
 #include "tests/program/program_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -52,37 +52,6 @@ std::vector<std::string> Entries(const fs::path& dir)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// A full disk: a file may grow to `bytes` and no further. The signal such a
-// write raises is left as it is: the program must not end of it.
-class FileSizeLimit {
-public:
-    void apply(rlim_t bytes)
-    {
-        if (applied_)
-            return;
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        applied_ = true;
-    }
-    void restore()
-    {
-        if (!applied_)
-            return;
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        applied_ = false;
-    }
-    ~FileSizeLimit()
-    {
-        restore();
-    }
-
-private:
-    bool applied_ = false;
-    rlimit old_{};
-};
 
 class SaveFile : public ProgramTest {
 protected:
@@ -311,7 +280,7 @@ TEST_F(SaveFile, AFailedSaveSoundsOneAlarmAndLeavesTheOldFileAsItWas)
     fs::create_directories(home / "target");
     const fs::path existing = home / "target" / "precious.txt";
     Write(existing, "precious bytes");
-    FileSizeLimit limit;
+    std::optional<ScopedFileSizeLimit> limit;
     struct Case {
         const char* what;
         fs::path chosen;
@@ -319,8 +288,8 @@ TEST_F(SaveFile, AFailedSaveSoundsOneAlarmAndLeavesTheOldFileAsItWas)
     };
     const std::vector<Case> cases = {
         {"a folder that does not exist", home / "missing" / "a.txt", [] {}},
-        {"a full disk, new file", home / "target" / "new.txt", [&] { limit.apply(4); }},
-        {"a full disk, replacing", existing, [&] { limit.apply(4); }},
+        {"a full disk, new file", home / "target" / "new.txt", [&] { limit.emplace(4); }},
+        {"a full disk, replacing", existing, [&] { limit.emplace(4); }},
         {"a flush that fails, new file", home / "target" / "new.txt", [] { fFlushFails = true; }},
         {"a flush that fails, replacing", existing, [] { fFlushFails = true; }},
         {"a name too long to be taken whole", home / "target" / std::string(250, 'n'), [] {}},
@@ -340,7 +309,7 @@ TEST_F(SaveFile, AFailedSaveSoundsOneAlarmAndLeavesTheOldFileAsItWas)
         host.then([&, i] {
             alarms[i] = host.alarms.size() - alarms[i];
             lastAlarm[i] = host.alarms.empty() ? 0 : host.alarms.back();
-            limit.restore();
+            limit.reset();
             fFlushFails = false;
             SCOPED_TRACE(cases[i].what);
             EXPECT_EQ(Entries(home / "target"), std::vector<std::string>{"precious.txt"}) << "no new or temporary file";

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files, the printer device, file search and memory blocks on Linux.
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <fcntl.h>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "pm/control_program.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
 #include "tests/unit/layer_fixture.h"
 
@@ -133,13 +133,10 @@ TEST_F(FileServicesTest, AFailedWriteLeavesTheReplacedFileAsItWasAndNoNewFile) {
     Write(file, "precious");
     // A full disk: writes beyond the size limit fail, and the signal they
     // raise does not end the process.
-    rlimit oldLimit{};
-    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const APIRET rc = Put(file, kReplace, "a longer replacement");
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    const APIRET rc = [&] {
+        const ScopedFileSizeLimit limit(4);
+        return Put(file, kReplace, "a longer replacement");
+    }();
 
     EXPECT_NE(rc, NO_ERROR);
     EXPECT_EQ(Read(file), "precious");
@@ -223,13 +220,10 @@ TEST_F(FileServicesTest, AFailedWriteInPlacePutsTheOldBytesBack) {
     const std::string file = Path("linked.txt");
     Write(file, "ab");
     fs::create_hard_link(file, Path("other-name.txt"));
-    rlimit oldLimit{};
-    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const APIRET rc = Put(file, kReplace, "a longer replacement");
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    const APIRET rc = [&] {
+        const ScopedFileSizeLimit limit(4);
+        return Put(file, kReplace, "a longer replacement");
+    }();
 
     EXPECT_NE(rc, NO_ERROR);
     EXPECT_EQ(Read(file), "ab");
