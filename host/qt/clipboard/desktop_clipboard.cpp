@@ -7,8 +7,9 @@
 #include <utility>
 
 std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, std::size_t keptTextBytes,
-                                                      SystemClipboard::ChangeHandler onChange) {
-    auto bridge = std::make_unique<clipboard::ClipboardBridge>(std::move(onChange), keptTextBytes);
+                                                      SystemClipboard::ChangeHandler onChange,
+                                                      std::chrono::milliseconds batchInterval) {
+    auto bridge = std::make_unique<clipboard::ClipboardBridge>(std::move(onChange), keptTextBytes, batchInterval);
     if (sides.wayland) {
         std::function<bool()> mirrored;
         if (sides.x11) mirrored = [b = bridge.get()] { return b->opened(clipboard::Side::X11); };

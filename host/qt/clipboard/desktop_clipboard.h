@@ -6,6 +6,7 @@
 
 #include "host/qt/clipboard/core/bridge.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -15,6 +16,7 @@ struct ClipboardSides {
 };
 
 // keptTextBytes: of a text too long to read whole, how much of its start to
-// report (the most the program takes).
-std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, std::size_t keptTextBytes,
-                                                      SystemClipboard::ChangeHandler onChange);
+// report (the most the program takes). batchInterval: see ClipboardBridge.
+std::unique_ptr<SystemClipboard> MakeDesktopClipboard(
+    ClipboardSides sides, std::size_t keptTextBytes, SystemClipboard::ChangeHandler onChange,
+    std::chrono::milliseconds batchInterval = std::chrono::milliseconds::zero());

@@ -41,11 +41,17 @@ struct ClipboardBridge::Channel final : Watcher::Sink {
     std::uint64_t publishesApplied = 0;
 };
 
-ClipboardBridge::ClipboardBridge(ChangeHandler onForeignChange, std::size_t keptTextBytes, QObject* parent)
+ClipboardBridge::ClipboardBridge(ChangeHandler onForeignChange, std::size_t keptTextBytes,
+                                 std::chrono::milliseconds batchInterval, QObject* parent)
     : SystemClipboard(parent),
       onForeignChange_(std::move(onForeignChange)),
       keptTextBytes_(keptTextBytes),
-      timeout_(kRequestTimeout) {}
+      timeout_(kRequestTimeout) {
+    batchTimer_.setSingleShot(true);
+    batchTimer_.setTimerType(Qt::PreciseTimer);
+    batchTimer_.setInterval(batchInterval);
+    QObject::connect(&batchTimer_, &QTimer::timeout, this, [this] { batchDue(); });
+}
 
 ClipboardBridge::~ClipboardBridge() {
     for (const auto& channel : channels_) channel->watcher->stop();
@@ -176,7 +182,7 @@ bool ClipboardBridge::watchingBoth() const {
 
 void ClipboardBridge::queue(Report report) {
     reports_.push_back(std::move(report));
-    if (handOverPosted_) return;
+    if (handOverPosted_ || batchOpen_) return;
     handOverPosted_ = true;
     QMetaObject::invokeMethod(
         this, [this] { handOver(); }, Qt::QueuedConnection);
@@ -189,6 +195,10 @@ void ClipboardBridge::handOver() {
     {
         const std::lock_guard lock(mutex_);
         handOverPosted_ = false;
+        if (batchTimer_.interval() > 0 && !batchOpen_) {
+            batchOpen_ = true;
+            batchTimer_.start();
+        }
     }
     for (;;) {
         Report report;
@@ -204,6 +214,17 @@ void ClipboardBridge::handOver() {
         // What the window made of a large text (copies, the old text) is freed by now.
         if (report.text && report.text->size() > kLargeTransferBytes) malloc_trim(0);
     }
+}
+
+// A batch interval after a hand-over: what came meanwhile goes over now, and
+// opens the next interval; if nothing came, the next change goes at once.
+void ClipboardBridge::batchDue() {
+    {
+        const std::lock_guard lock(mutex_);
+        batchOpen_ = false;
+        if (reports_.empty() || handOverPosted_) return;
+    }
+    handOver();
 }
 
 }  // namespace clipboard

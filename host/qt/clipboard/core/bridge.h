@@ -11,6 +11,8 @@
 #include "host/qt/clipboard/core/watcher.h"
 #include "host/qt/clipboard/system_clipboard.h"
 
+#include <QTimer>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -28,8 +30,13 @@ namespace clipboard {
 class ClipboardBridge final : public SystemClipboard {
 public:
     // Of a text cut because it was too long to read whole, the first
-    // keptTextBytes (no character cut in two) are handed on.
-    ClipboardBridge(ChangeHandler onForeignChange, std::size_t keptTextBytes, QObject* parent = nullptr);
+    // keptTextBytes (no character cut in two) are handed on. With a batch
+    // interval, changes that follow each other closer than it are handed over
+    // together, once per interval; the first after a quiet spell at once.
+    // Without one, each as soon as the window thread is free.
+    ClipboardBridge(ChangeHandler onForeignChange, std::size_t keptTextBytes,
+                    std::chrono::milliseconds batchInterval = std::chrono::milliseconds::zero(),
+                    QObject* parent = nullptr);
     ~ClipboardBridge() override;
 
     // Before begin(). The first watcher added is the one whose text at start wins.
@@ -58,6 +65,7 @@ private:
     bool watchingBoth() const;
     void queue(Report report);
     void handOver();
+    void batchDue();
 
     ChangeHandler onForeignChange_;
     const std::size_t keptTextBytes_;
@@ -66,6 +74,7 @@ private:
     // The window thread's own.
     std::chrono::milliseconds timeout_;
     std::optional<std::string> current_;
+    QTimer batchTimer_;
     bool begun_ = false;
     bool started_ = false;
     bool available_ = false;
@@ -75,6 +84,9 @@ private:
     bool waitingForInitial_ = true;
     std::deque<Report> reports_;
     bool handOverPosted_ = false;
+    // A hand-over ran less than a batch interval ago: what comes meanwhile
+    // waits for batchDue().
+    bool batchOpen_ = false;
     std::uint64_t publishesAsked_ = 0;
     MirrorFilter mirrors_;
 };
