@@ -17,6 +17,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include "host/qt/clipboard/desktop_clipboard.h"
 #include "host/qt/services/cups_printer.h"
 #include "host/qt/drag/drag_source.h"
+#include "host/qt/clipboard/x11/toolkit_clipboard_notices.h"
 #include "host/qt/frame_pacer.h"
 #include "host/qt/dialogs/help_window.h"
 #include "host/qt/dialogs/modal_scope.h"
@@ -50,6 +52,11 @@
 namespace {
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Copies that come faster than a frame of the screen are handed to the
+// window in batches a frame apart: it draws no more often than that, and
+// each wake-up for a single capture costs more than the capture.
+constexpr std::chrono::milliseconds kClipboardBatch{16};
 
 bool XDisplayAnswers() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -143,6 +150,10 @@ public:
         // that never does) a terminating signal ends the process at once:
         // nothing is shown or loaded yet that an orderly end would save.
         startClipboard();
+        if (clipboard_) {
+            if (const auto* x11 = app_->nativeInterface<QNativeInterface::QX11Application>())
+                StopToolkitClipboardNotices(x11->connection());
+        }
         WatchSessionEnd(app_.get());
         return true;
     }
@@ -301,7 +312,7 @@ private:
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         const ClipboardSides sides{WaylandSession(), platform && std::strncmp(platform, "xcb", 3) == 0};
         if (!sides.wayland && !sides.x11) return;
-        clipboard_ = MakeDesktopClipboard(sides, facts_.cbClipboardText, ReportClipboardChange);
+        clipboard_ = MakeDesktopClipboard(sides, facts_.cbClipboardText, ReportClipboardChange, kClipboardBatch);
         clipboard_->begin();
     }
 
