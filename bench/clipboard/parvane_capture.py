@@ -15,10 +15,11 @@ protocol,
     capture <ns> <text>         per captured text: CLOCK_MONOTONIC nanoseconds
                                 when its insertion event reached this process
 
-Each capture is two insertions: its text, then the separator "\\n\\n" on its
-own. An insertion of exactly "\\n\\n" right after a capture is taken as its
-separator, anything else as a capture. (The start-up paste has no separator;
-a capture of exactly "\\n\\n" straight after it would be missed.) A clipboard
+Each capture is its text followed by the separator "\\n\\n"; captures that
+come faster than the window draws reach the control together, as one
+insertion. Every stretch of an insertion between separators is taken as one
+capture (a capture holding a blank line would count as two; the bench's
+never do). With --no-separator a batch counts as one capture. A clipboard
 change without text inserts nothing, so it is not seen here; the probe
 reports it as "-".
 
@@ -416,22 +417,22 @@ def find_text_control(pyatspi, GLib, session):
 def capture(pyatspi, text, separated, receipts=None):
     """Prints the captures until the main loop is stopped; appends
     (text, monotonic ns) to receipts when given."""
-    after_capture = False
 
     def on_insert(event):
-        nonlocal after_capture
         now = time.monotonic_ns()
         if event.source != text or not event.any_data:
             return
         inserted = event.any_data.replace(PARAGRAPH_SEPARATOR, '\n')
-        if separated and after_capture and inserted == SEPARATOR:
-            after_capture = False
-            return
-        sys.stdout.write(f'capture {now} {escaped(inserted)}\n')
+        # Captures that come faster than the window draws reach it as one
+        # insertion, each still ended by the separator.
+        pieces = inserted.split(SEPARATOR) if separated else [inserted]
+        for piece in pieces:
+            if not piece:
+                continue
+            sys.stdout.write(f'capture {now} {escaped(piece)}\n')
+            if receipts is not None:
+                receipts.append((piece, now))
         sys.stdout.flush()
-        after_capture = True
-        if receipts is not None:
-            receipts.append((inserted, now))
 
     pyatspi.Registry.registerEventListener(on_insert, 'object:text-changed:insert')
     print('ready', flush=True)

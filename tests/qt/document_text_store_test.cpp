@@ -2,6 +2,7 @@
 // The edit's text as the layer counts it: UTF-8 bytes with one LF per line
 // break, mapped exactly onto the document's positions.
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -15,6 +16,13 @@
 #include "host/qt/text/layer_text.h"
 
 namespace {
+
+// The event loop's next turn, where the program's edits reach the document.
+// The user's edits, made here straight on the edit, come after it, as keys
+// and the mouse do.
+void NextTurn() {
+    QCoreApplication::processEvents();
+}
 
 struct Case {
     const char* name;
@@ -96,11 +104,13 @@ TEST(DocumentTextStore, ReplaceTurnsLfIntoLineBreaksAndLeavesTheCursorAfterIt) {
     QPlainTextEdit edit;
     DocumentTextStore store(edit);
     store.replace(0, 0, "one\ntwo");
+    NextTurn();
     EXPECT_EQ(edit.document()->blockCount(), 2);
     store.select(0, 0);
     store.replace(3, 3, "\n\n");
     EXPECT_EQ(store.text(), "one\n\n\ntwo");
     EXPECT_EQ(store.cursor(), 5u);
+    NextTurn();
     EXPECT_FALSE(edit.textCursor().hasSelection());
     EXPECT_EQ(edit.document()->blockCount(), 4);
 }
@@ -110,6 +120,7 @@ TEST(DocumentTextStore, SeesEveryChangeMadeBesideIt) {
     DocumentTextStore store(edit);
     store.replace(0, 0, "abc");
     EXPECT_EQ(store.size(), 3u);
+    NextTurn();
 
     edit.moveCursor(QTextCursor::End);
     edit.insertPlainText(QStringLiteral("é"));  // the user's typing
@@ -141,6 +152,7 @@ TEST(DocumentTextStore, ItsTextStaysTheDocumentsThroughEveryEdit) {
         {"carriage returns", 0, 0, "a\rb\r\nc"},
         {"line separator and nbsp", 3, 3, "x\xE2\x80\xA8y\xC2\xA0z"},
         {"broken bytes", 2, 2, "\xFF\xC3(\xE2\x82"},
+        {"frame marks and a paragraph separator", 4, 4, "\xEF\xB7\x90x\xE2\x80\xA9y\xEF\xB7\x91"},
         {"beyond the BMP", 1, 1, "\xF0\x9F\x98\x80"},
         {"typed by the user", kUser, kUser, "\xC3\xA9t\xC3\xA9"},
         {"replacing across characters", 1, 9, "\xE2\x82\xAC"},
@@ -150,12 +162,14 @@ TEST(DocumentTextStore, ItsTextStaysTheDocumentsThroughEveryEdit) {
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.name);
+        NextTurn();
         if (e.from == kUser) {
             edit.moveCursor(QTextCursor::End);
             edit.insertPlainText(QString::fromUtf8(e.utf8.data(), static_cast<qsizetype>(e.utf8.size())));
         } else {
             store.replace(e.from, e.to, e.utf8);
         }
+        NextTurn();
         const QString raw = edit.document()->toRawText();
         EXPECT_EQ(store.text(), layertext::ToLayer(raw));
         EXPECT_EQ(store.cursor(), layertext::LayerOffset(raw, edit.textCursor().position()));
@@ -167,11 +181,63 @@ TEST(DocumentTextStore, ItsTextStaysTheDocumentsThroughEveryEdit) {
     }
 }
 
+// What append mode does for every capture: the text, then a blank line.
+void AppendCaptures(DocumentTextStore& store, int count) {
+    for (int i = 0; i < count; ++i) {
+        store.replace(store.size(), store.size(), "capture " + std::to_string(i));
+        store.replace(store.size(), store.size(), "\n\n");
+    }
+}
+
+// A burst of captures is laid out and announced once, not once per capture,
+// and the store answers for it before the document has it.
+TEST(DocumentTextStore, ABurstOfEditsReachesTheDocumentInOneChange) {
+    QPlainTextEdit edit;
+    DocumentTextStore store(edit);
+    store.replace(0, 0, "before \xE2\x82\xAC\n");
+    NextTurn();
+    int changes = 0;
+    QObject::connect(edit.document(), &QTextDocument::contentsChange, [&](int, int, int) { ++changes; });
+
+    AppendCaptures(store, 50);
+    const std::string expected = store.text();
+    EXPECT_EQ(store.cursor(), expected.size());
+    EXPECT_EQ(changes, 0);
+    NextTurn();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(layertext::ToLayer(edit.document()->toRawText()), expected);
+    EXPECT_EQ(edit.textCursor().position(), edit.document()->characterCount() - 1);
+
+    // Replace mode: emptied, then the new text, many times over.
+    for (int i = 0; i < 50; ++i) {
+        store.replace(0, store.size(), "");
+        store.replace(0, 0, "only " + std::to_string(i));
+    }
+    NextTurn();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(edit.document()->toRawText(), QStringLiteral("only 49"));
+}
+
+// A key that comes before the loop's turn types after the program's edits.
+TEST(DocumentTextStore, TheUsersKeyActsOnTheTextAsItStands) {
+    QPlainTextEdit edit;
+    DocumentTextStore store(edit);
+    AppendCaptures(store, 3);
+    store.select(0, 0);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(&edit, &key);
+    EXPECT_EQ(store.text(), "xcapture 0\n\ncapture 1\n\ncapture 2\n\n");
+    EXPECT_EQ(store.cursor(), 1u);
+}
+
 TEST(DocumentTextStoreMemory, TheProgramsEditsAreNotKeptForUndo) {
     QPlainTextEdit edit;
     DocumentTextStore store{edit};
     const std::string capture(4000, 'x');
-    for (int i = 0; i < 50; ++i) store.replace(0, store.size(), capture);
+    for (int i = 0; i < 50; ++i) {
+        store.replace(0, store.size(), capture);
+        NextTurn();
+    }
     EXPECT_EQ(edit.document()->availableUndoSteps(), 0);
     EXPECT_EQ(store.text(), capture);
 }
@@ -200,7 +266,7 @@ TEST(DocumentTextStoreMemory, ReplacingTheTextForLongKeepsTheHeapFlat) {
             store.replace(0, store.size(), "");
             store.replace(0, 0, t.text + std::to_string(i));
             // The edit's scroll bar hears of each change through a queued signal.
-            QCoreApplication::sendPostedEvents();
+            NextTurn();
         };
         for (int i = 0; i < 200; ++i) capture(i);
         const std::size_t settled = HeapInUse();
@@ -218,6 +284,7 @@ TEST(DocumentTextStore, TheUsersTypingStaysUndoableBetweenCaptures) {
     QPlainTextEdit edit;
     DocumentTextStore store{edit};
     store.replace(0, 0, "captured");
+    NextTurn();
     edit.moveCursor(QTextCursor::End);
     edit.insertPlainText(QStringLiteral(" typed"));
     EXPECT_EQ(store.text(), "captured typed");

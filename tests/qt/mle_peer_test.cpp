@@ -69,7 +69,8 @@ TEST_F(MlePeerTest, InsertedTextIsCutToTheRoomLeft) {
     peer.setTextLimit(6);
     peer.textStore()->select(2, 2);
     QApplication::clipboard()->setText(QStringLiteral("\u00E9\r\n\u00E9z"));
-    peer.edit()->paste();  // the path of drops and the middle button's selection
+    QCoreApplication::processEvents();  // a drop or a click comes after the loop's turn
+    peer.edit()->paste();               // the path of drops and the middle button's selection
     EXPECT_EQ(text(), "ab\xC3\xA9\n");
 }
 

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +35,25 @@ public:
     // The bytes of the current selection (what typing would replace).
     std::size_t selectedSize() const;
 
+    // Brings the document up to the program's edits. They reach it at the
+    // next turn of the event loop, all in one, or before any event reaches
+    // the edit: a burst of captures is laid out once, and the user always
+    // acts on the text as it stands.
+    void flush();
+
 private:
+    // The program's edits the document has not had yet: the store's text
+    // differs from the document's only from `from` on, before its last
+    // `keptTail` bytes.
+    struct Pending {
+        bool textChanged = false;
+        std::size_t from = 0;
+        std::size_t keptTail = 0;
+        std::size_t anchor = 0;
+        std::size_t cursor = 0;
+        bool documentAscii = true;
+    };
+
     // The document's text in the layer's form. A change made through the
     // store updates it in place, by the text that went in only; a change made
     // beside it (the user's typing) has it built again from the document at
@@ -42,15 +64,19 @@ private:
     // the point the store itself left the cursor at.
     std::size_t offsetOf(int position) const;
     int positionOf(std::size_t offset) const;
+    Pending& pending();
 
     QPlainTextEdit& edit_;
     mutable std::string layer_;
     mutable bool layerValid_ = false;
     mutable bool ascii_ = true;
-    // Where replace() left the cursor, until anything else moves it.
+    // Where the store last left the cursor, until anything else moves it.
     int knownPosition_ = -1;
     std::size_t knownOffset_ = 0;
     bool editing_ = false;
+    std::optional<Pending> pending_;
+    QTimer flushSoon_;
+    std::unique_ptr<QObject> flushBeforeEvents_;
     QMetaObject::Connection documentChanged_;
     QMetaObject::Connection cursorMoved_;
 };

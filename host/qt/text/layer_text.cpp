@@ -74,6 +74,15 @@ qsizetype Position(const QString& raw, std::size_t offset) {
     return i;
 }
 
+std::string AsInserted(std::string_view utf8) {
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : text) {
+        if (c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1)) c = u'\n';
+    }
+    return ToLayer(text);
+}
+
 QString Imported(const QString& text) {
     QString out = text;
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -21,6 +21,11 @@ std::size_t LayerOffset(const QString& raw, qsizetype position);
 // start of the character it falls into.
 qsizetype Position(const QString& raw, std::size_t offset);
 
+// What a document makes of UTF-8 text inserted into it, in the layer's form:
+// broken bytes become U+FFFD; CR LF, a lone CR and the frame marks break the
+// line like LF.
+std::string AsInserted(std::string_view utf8);
+
 // Text coming from outside (a drop): CR LF and a lone CR become LF.
 QString Imported(const QString& text);
 // The longest start of text that fits in room bytes, never half a character.
