@@ -19,9 +19,16 @@ import threading
 
 
 def cpu_seconds(pid):
-    with open(f'/proc/{pid}/stat') as f:
-        fields = f.read().rsplit(')', 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+    """CPU time of the process's threads so far, to the nanosecond (the
+    scheduler's own count; /proc/PID/stat rounds to clock ticks, 10 ms)."""
+    total = 0
+    for task in os.listdir(f'/proc/{pid}/task'):
+        try:
+            with open(f'/proc/{pid}/task/{task}/schedstat') as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total / 1e9
 
 
 def main():
@@ -50,12 +57,13 @@ def main():
     # Not reaped here: wait4 below takes its end and its CPU time together.
     while not stop.wait(0.05) and os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is None:
         pass
+    at_end = cpu_seconds(child.pid)
     child.terminate()
     _, _, usage = os.wait4(child.pid, 0)
     total = usage.ru_utime + usage.ru_stime
-    since = total - at_ready[0] if at_ready else float('nan')
+    since = at_end - at_ready[0] if at_ready else float('nan')
     with open(args.report, 'a') as f:
-        f.write(f'{os.path.basename(command[0])}: CPU {total:.3f} s, since ready {since:.3f} s\n')
+        f.write(f'{os.path.basename(command[0])}: CPU {total:.3f} s, since ready {since:.4f} s\n')
     return 0
 
 

@@ -530,17 +530,35 @@ def run(args):
 
 
 def report_cpu(session, path, at_ready, extra=()):
-    """Appends the CPU seconds of everything, and parvane's since 'ready'."""
+    """Appends the CPU seconds of everything, and parvane's since 'ready',
+    in all and by thread (threads of one name together)."""
     used = session.cpu_seconds()
+    by_thread = {}
+    for tid, (name, seconds) in parvane_cpu(session).items():
+        by_thread[name] = by_thread.get(name, 0.0) + seconds - at_ready.get(tid, (name, 0.0))[1]
     lines = ['CPU seconds: ' + ', '.join(f'{name} {seconds:.2f}' for name, seconds in sorted(used.items())),
-             f'parvane since ready: {parvane_cpu(session) - at_ready:.3f} s']
+             f'parvane since ready: {sum(by_thread.values()):.4f} s',
+             'parvane by thread: ' + ', '.join(f'{name} {seconds:.4f}' for name, seconds in
+                                               sorted(by_thread.items(), key=lambda item: -item[1]))]
     with open(path, 'a') as f:
         f.write(''.join(f'{line}\n' for line in [*lines, *extra]))
 
 
 def parvane_cpu(session):
-    _, fields = process_stat(session.parvane.pid)
-    return (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+    """{thread id: (name, CPU seconds so far)} of parvane, to the nanosecond:
+    the scheduler's count (/proc/PID/stat rounds to clock ticks, 10 ms). A
+    thread that ended before the count is not in it."""
+    pid = session.parvane.pid
+    times = {}
+    for task in os.listdir(f'/proc/{pid}/task'):
+        try:
+            with open(f'/proc/{pid}/task/{task}/comm') as f:
+                name = f.read().strip()
+            with open(f'/proc/{pid}/task/{task}/schedstat') as f:
+                times[task] = (name, int(f.read().split()[0]) / 1e9)
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return times
 
 
 def window_mapped(display, pid):

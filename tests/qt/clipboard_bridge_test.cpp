@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge's pace towards the window thread: changes that come closer
 // together than the batch interval are handed over together, one batch per
-// interval, and the first after a quiet spell at once.
+// interval, and the first after a quiet spell at once; a long burst in
+// longer batches.
 
 #include "host/qt/clipboard/core/bridge.h"
+#include "host/qt/clipboard/core/limits.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,7 +33,7 @@ PolicyReport Report(PolicyReport::Kind kind, std::optional<std::string> text) {
     return report;
 }
 
-// Reports as many changes as it is told, at once, on its own thread.
+// Reports as many changes as it is told, on its own thread.
 class BurstWatcher final : public clipboard::Watcher {
 public:
     clipboard::Side side() const override { return clipboard::Side::X11; }
@@ -43,16 +46,22 @@ public:
             wake_.wait(lock, [this] { return stopped_ || due_ > 0; });
             if (stopped_) return;
             const int count = due_;
+            const std::chrono::milliseconds gap = gap_;
             due_ = 0;
             lock.unlock();
-            for (int i = 0; i < count; ++i) sink.reported(Report(PolicyReport::Kind::Changed, std::to_string(next_++)));
+            for (int i = 0; i < count; ++i) {
+                if (gap.count() > 0) std::this_thread::sleep_for(gap);
+                sink.reported(Report(PolicyReport::Kind::Changed, std::to_string(next_++)));
+            }
             lock.lock();
         }
     }
 
-    void report(int count) {
+    // All at once, or one every gap.
+    void report(int count, std::chrono::milliseconds gap = {}) {
         const std::lock_guard lock(mutex_);
         due_ += count;
+        gap_ = gap;
         wake_.notify_all();
     }
 
@@ -68,6 +77,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     int due_ = 0;
+    std::chrono::milliseconds gap_{};
     bool stopped_ = false;
     int next_ = 0;  // the watcher's thread's own
 };
@@ -111,6 +121,39 @@ TEST(ClipboardBridge, ChangesInABurstWaitForTheNextBatch) {
     std::vector<std::string> expected;
     for (int i = 0; i < 22; ++i) expected.push_back(std::to_string(i));
     EXPECT_EQ(texts, expected);
+}
+
+// The moments the window thread took a batch: the first change of each.
+std::vector<Clock::time_point> BatchStarts(const std::vector<Clock::time_point>& handedOver) {
+    std::vector<Clock::time_point> starts;
+    for (const Clock::time_point at : handedOver)
+        if (starts.empty() || at - starts.back() > 5ms) starts.push_back(at);
+    return starts;
+}
+
+TEST(ClipboardBridge, ALongBurstGoesOverInLongerBatches) {
+    constexpr auto kBatch = 20ms;
+    std::vector<Clock::time_point> handedOver;
+    clipboard::ClipboardBridge bridge([&](const std::optional<std::string>&) { handedOver.push_back(Clock::now()); },
+                                      64000, kBatch);
+    auto owned = std::make_unique<BurstWatcher>();
+    BurstWatcher& watcher = *owned;
+    bridge.add(std::move(owned));
+    ASSERT_TRUE(bridge.start());
+
+    constexpr int kChanges = 600;  // one a millisecond or slower: every batch full
+    watcher.report(kChanges, 1ms);
+    const Clock::time_point limit = Clock::now() + 20s;
+    while (handedOver.size() < kChanges && Clock::now() < limit)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(handedOver.size(), std::size_t{kChanges});
+
+    const std::vector<Clock::time_point> starts = BatchStarts(handedOver);
+    ASSERT_GT(starts.size(), std::size_t{clipboard::kBusyBatchesBeforeLongerBatches + 4});
+    // Past the first batches and before the burst's end, every batch came the longer interval after the one before.
+    for (std::size_t i = clipboard::kBusyBatchesBeforeLongerBatches + 2; i + 1 < starts.size(); ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], clipboard::kLongBatchFactor * kBatch)
+            << "batch " << i << " of " << starts.size();
 }
 
 }  // namespace

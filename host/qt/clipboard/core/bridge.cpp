@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 #include <malloc.h>
+#include <pthread.h>
 
 #include <cstdio>
 #include <utility>
@@ -46,10 +47,10 @@ ClipboardBridge::ClipboardBridge(ChangeHandler onForeignChange, std::size_t kept
     : SystemClipboard(parent),
       onForeignChange_(std::move(onForeignChange)),
       keptTextBytes_(keptTextBytes),
-      timeout_(kRequestTimeout) {
+      timeout_(kRequestTimeout),
+      batchInterval_(batchInterval) {
     batchTimer_.setSingleShot(true);
     batchTimer_.setTimerType(Qt::PreciseTimer);
-    batchTimer_.setInterval(batchInterval);
     QObject::connect(&batchTimer_, &QTimer::timeout, this, [this] { batchDue(); });
 }
 
@@ -79,7 +80,11 @@ void ClipboardBridge::begin() {
     begun_ = true;
     for (const auto& channel : channels_) {
         Channel* c = channel.get();
-        c->thread = std::thread([c, timeout = timeout_] { c->watcher->run(*c, timeout); });
+        c->thread = std::thread([c, timeout = timeout_] {
+            // Told apart from the window thread in top, perf and /proc.
+            pthread_setname_np(pthread_self(), c->watcher->side() == Side::X11 ? "x11-clipboard" : "wl-clipboard");
+            c->watcher->run(*c, timeout);
+        });
     }
 }
 
@@ -195,9 +200,10 @@ void ClipboardBridge::handOver() {
     {
         const std::lock_guard lock(mutex_);
         handOverPosted_ = false;
-        if (batchTimer_.interval() > 0 && !batchOpen_) {
+        if (batchInterval_.count() > 0 && !batchOpen_) {
             batchOpen_ = true;
-            batchTimer_.start();
+            batchTimer_.start(busyBatches_ >= kBusyBatchesBeforeLongerBatches ? kLongBatchFactor * batchInterval_
+                                                                              : batchInterval_);
         }
     }
     for (;;) {
@@ -222,8 +228,10 @@ void ClipboardBridge::batchDue() {
     {
         const std::lock_guard lock(mutex_);
         batchOpen_ = false;
+        if (reports_.empty()) busyBatches_ = 0;
         if (reports_.empty() || handOverPosted_) return;
     }
+    ++busyBatches_;
     handOver();
 }
 

@@ -33,7 +33,10 @@ public:
     // keptTextBytes (no character cut in two) are handed on. With a batch
     // interval, changes that follow each other closer than it are handed over
     // together, once per interval; the first after a quiet spell at once.
-    // Without one, each as soon as the window thread is free.
+    // A burst that fills every batch for kBusyBatchesBeforeLongerBatches goes
+    // on in batches kLongBatchFactor times as long, until one comes empty.
+    // Without a batch
+    // interval, each change as soon as the window thread is free.
     ClipboardBridge(ChangeHandler onForeignChange, std::size_t keptTextBytes,
                     std::chrono::milliseconds batchInterval = std::chrono::milliseconds::zero(),
                     QObject* parent = nullptr);
@@ -74,7 +77,9 @@ private:
     // The window thread's own.
     std::chrono::milliseconds timeout_;
     std::optional<std::string> current_;
+    const std::chrono::milliseconds batchInterval_;
     QTimer batchTimer_;
+    int busyBatches_ = 0;
     bool begun_ = false;
     bool started_ = false;
     bool available_ = false;

@@ -48,6 +48,14 @@ inline constexpr std::chrono::milliseconds kMirrorPublishWait{200};
 // more, those are destroyed.
 inline constexpr std::size_t kIdleReadWindowsKept = 8;
 
+// Batches of changes that came full this many times in a row (a fifteenth
+// of a second of copies in every frame at 60 Hz) are followed by batches
+// kLongBatchFactor times as long (twenty a second at 60 Hz), until one comes
+// empty: a flood of copies is read by nobody one by one, and the window
+// spends less on it the fewer times it draws it.
+inline constexpr int kBusyBatchesBeforeLongerBatches = 4;
+inline constexpr int kLongBatchFactor = 3;
+
 // A watcher with nothing due still wakes this often (a poll timeout fits an int).
 inline constexpr std::chrono::milliseconds kLongestPollWait{60000};
 
