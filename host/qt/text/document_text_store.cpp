@@ -50,19 +50,17 @@ bool IsAscii(std::string_view text) {
 // Any event but a paint, to any object, first brings the document up to the
 // program's edits: keys, the mouse, the input method, menus, drops and
 // accessibility calls all act on the text as it stands, and no change
-// beside the store can come between an edit and the document. A paint
-// meanwhile shows the text before them; the edits' own paint follows.
+// beside the store can come between an edit and the document. A window's
+// paint starts with an update request, which brings it up to date too; a
+// paint already under way is left alone.
 class FlushBeforeEvents final : public QObject {
 public:
     explicit FlushBeforeEvents(DocumentTextStore& store) : store_(store) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::Paint:
-        case QEvent::UpdateRequest: return false;
-        default: store_.flush(); return false;
-        }
+        if (event->type() != QEvent::Paint) store_.flush();
+        return false;
     }
 
 private:
@@ -73,6 +71,7 @@ private:
 
 DocumentTextStore::DocumentTextStore(QPlainTextEdit& edit)
     : edit_(edit),
+      editAlive_(&edit),
       flushBeforeEvents_(std::make_unique<FlushBeforeEvents>(*this)),
       documentChanged_(QObject::connect(edit.document(), &QTextDocument::contentsChanged, &edit,
                                         [this] {
@@ -199,7 +198,7 @@ std::size_t DocumentTextStore::selectedSize() const {
 }
 
 void DocumentTextStore::flush() {
-    if (!pending_) return;
+    if (!pending_ || !editAlive_) return;
     const Pending edits = *pending_;
     pending_.reset();
     flushSoon_.stop();

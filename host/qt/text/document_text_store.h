@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -67,6 +68,8 @@ private:
     Pending& pending();
 
     QPlainTextEdit& edit_;
+    // Gone with a parent before the peer: nothing is left to bring up to date.
+    QPointer<QPlainTextEdit> editAlive_;
     mutable std::string layer_;
     mutable bool layerValid_ = false;
     mutable bool ascii_ = true;
