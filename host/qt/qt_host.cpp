@@ -4,6 +4,7 @@
 #include "host/qt/qt_host.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/qt/services/alarm_sound.h"
@@ -135,6 +137,10 @@ public:
         toolkitArgv_.push_back(nullptr);
         toolkitArgc_ = argc_ + (theme ? 2 : 0);
         app_ = std::make_unique<QApplication>(toolkitArgc_, toolkitArgv_.data());
+        // The accessibility bridge asks the session bus at the first window,
+        // and the program's bus object uses it once the window is made:
+        // connected on a thread of its own, the window thread finds it ready.
+        busConnect_ = std::thread([] { QDBusConnection::sessionBus(); });
         QApplication::setStyle(new ReadableMarksStyle);  // the application owns it
         QApplication::setQuitOnLastWindowClosed(false);
         // Windows that come and go fill the style's pixmap cache with drawings
@@ -161,6 +167,7 @@ public:
 
     void stop() override {
         if (!app_) return;
+        if (busConnect_.joinable()) busConnect_.join();
         bus_.reset();
         busOffered_ = false;
         clipboard_.reset();
@@ -352,6 +359,7 @@ private:
     std::unique_ptr<SystemClipboard> clipboard_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<MessageBus> bus_;
+    std::thread busConnect_;
     bool busOffered_ = false;
     LayerInput input_;
     std::optional<LONG> menuBarHeight_;
