@@ -134,8 +134,8 @@ public:
         for (int i = 0; i < argc_; ++i) toolkitArgs_.emplace_back(argv_[i]);
         if (theme) toolkitArgs_.insert(toolkitArgs_.end(), {"-platformtheme", theme});
         for (std::string& arg : toolkitArgs_) toolkitArgv_.push_back(arg.data());
+        toolkitArgc_ = static_cast<int>(toolkitArgs_.size());
         toolkitArgv_.push_back(nullptr);
-        toolkitArgc_ = argc_ + (theme ? 2 : 0);
         app_ = std::make_unique<QApplication>(toolkitArgc_, toolkitArgv_.data());
         // The accessibility bridge asks the session bus at the first window,
         // and the program's bus object uses it once the window is made:
