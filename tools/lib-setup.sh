@@ -7,10 +7,11 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # What configuring and building needs (GoogleTest too: the test tree is part
 # of every configuration; wayland-scanner and the Wayland client library for
 # the Wayland clipboard; CUPS, PulseAudio's simple API and the sound theme
-# library for printing, tones and alarms; the keyboard library the toolkit's
+# library for printing, tones and alarms; the session bus library for the
+# portal question made before the toolkit starts; the keyboard library the toolkit's
 # CMake package looks for).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libxkbcommon-dev libxcb1-dev libxcb-xfixes0-dev libfontconfig-dev libgtest-dev
-                libwayland-dev libwayland-bin libcups2-dev libpulse-dev libcanberra-dev)
+                libwayland-dev libwayland-bin libcups2-dev libpulse-dev libcanberra-dev libdbus-1-dev)
 
 # What the program uses at run time besides its libraries: the sound server's
 # backend for the desktop's event sounds, and the sound theme itself.

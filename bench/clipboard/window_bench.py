@@ -30,7 +30,8 @@ is given). Each runs every watcher given in turn on one private Xvfb
             resident memory 2 s after the next change to a short text.
 
 The watchers: parvane (the whole program, default build/bench/parvane,
-started in a fresh folder, so with its default settings: replace mode), the
+started in a fresh folder, so with its default settings: replace mode; the
+tree's help library is put in that folder when none is beside the binary), the
 plain Qt watcher and the probe (built from this folder into
 build/bench-clipboard unless given). The probe has no window: it takes part
 in idle and memory only. Each watcher gets its own session bus, HOME and
@@ -59,6 +60,7 @@ BLOCKS = '\n'.join('\u2588' * 40 for _ in range(12)) + '\n'
 SHOWN_PIXELS = 8000
 DARK = bytes(1 if value < 80 else 0 for value in range(256))
 OWNER = os.path.join(ROOT, 'tests', 'desktop', 'clipboard', 'selection_owner.py')
+HELP_LIBRARY = 'PRVN.HLP'
 
 
 def xclip_set(desktop, path_or_bytes):
@@ -104,6 +106,11 @@ class Watcher:
         self.bus = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--nopidfile', '--print-address=1'],
                                     env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         env['DBUS_SESSION_BUS_ADDRESS'] = self.bus.stdout.readline().decode().strip()
+        # Parvane looks for its help library beside itself and in its working
+        # folder; a copy started without one sounds the error alarm at every
+        # start, which opens the sound library on the way to the window.
+        if name not in ('qt', 'probe') and not os.path.exists(os.path.join(os.path.dirname(argv[0]), HELP_LIBRARY)):
+            shutil.copy(os.path.join(ROOT, 'help', HELP_LIBRARY), work)
         self.env, self.work, self.argv = env, work, argv
         self.process = None
 

@@ -4,6 +4,7 @@
 #include "host/qt/qt_host.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/qt/services/alarm_sound.h"
@@ -65,26 +67,27 @@ bool XDisplayAnswers() {
     return answers;
 }
 
-// The platform plugin to use, decided before the application exists: Qt
-// aborts when its plugin finds no display, and watching the clipboard in the
-// background needs X11 (also under Wayland, through XWayland). A plugin the
-// user chose is kept. False when there is no display to run on.
+// The platform plugin to use, decided before the application exists and
+// before any thread starts (it is set in the environment): watching the
+// clipboard in the background needs X11 (also under Wayland, through
+// XWayland). A plugin the user chose is kept. True when it is xcb.
 bool ChoosePlatform() {
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    const bool userChose = chosen && *chosen;
-    if (userChose && std::strncmp(chosen, "xcb", 3) != 0) return true;
-    if (!XDisplayAnswers()) {
-        const char* display = std::getenv("DISPLAY");
-        if (display && *display)
-            std::fprintf(stderr,
-                         "parvane: cannot open the X display %s, so there is no desktop to show the window on\n",
-                         display);
-        else
-            std::fprintf(stderr, "parvane: DISPLAY is not set, so there is no X desktop to show the window on\n");
-        return false;
-    }
-    if (!userChose) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (chosen && *chosen) return std::strncmp(chosen, "xcb", 3) == 0;
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     return true;
+}
+
+// Qt aborts when its plugin finds no display; this says why instead.
+bool XDisplayReady() {
+    if (XDisplayAnswers()) return true;
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        std::fprintf(stderr, "parvane: cannot open the X display %s, so there is no desktop to show the window on\n",
+                     display);
+    else
+        std::fprintf(stderr, "parvane: DISPLAY is not set, so there is no X desktop to show the window on\n");
+    return false;
 }
 
 // A menu bar's height with this style and font.
@@ -120,16 +123,31 @@ public:
 
     bool start() override {
         if (app_) return true;
-        if (!ChoosePlatform()) return false;
-        ChoosePlatformTheme();
-        QCoreApplication::setApplicationName(QStringLiteral("Parvane"));
-        QGuiApplication::setDesktopFileName(QStringLiteral("org.parvane.Parvane"));
+        // In this order: the environment is set before any thread reads it;
+        // the clipboard's question and the warm-up's opening of the platform
+        // plugin then overlap the checks of the X display and of the portal.
+        const bool xcb = ChoosePlatform();
         beginClipboard();
         BeginToolkitWarmUp();
+        if (xcb && !XDisplayReady()) return false;
+        const char* theme = ChoosePlatformTheme();
+        QCoreApplication::setApplicationName(QStringLiteral("Parvane"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.parvane.Parvane"));
         // Menus stay in their windows (MenuPeer); saying so before the first
         // menu bar spares the toolkit asking the session bus for a global menu.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-        app_ = std::make_unique<QApplication>(argc_, argv_);
+        toolkitArgs_.clear();
+        toolkitArgv_.clear();
+        for (int i = 0; i < argc_; ++i) toolkitArgs_.emplace_back(argv_[i]);
+        if (theme) toolkitArgs_.insert(toolkitArgs_.end(), {"-platformtheme", theme});
+        for (std::string& arg : toolkitArgs_) toolkitArgv_.push_back(arg.data());
+        toolkitArgc_ = static_cast<int>(toolkitArgs_.size());
+        toolkitArgv_.push_back(nullptr);
+        app_ = std::make_unique<QApplication>(toolkitArgc_, toolkitArgv_.data());
+        // The accessibility bridge asks the session bus at the first window,
+        // and the program's bus object uses it once the window is made:
+        // connected on a thread of its own, the window thread finds it ready.
+        busConnect_ = std::thread([] { QDBusConnection::sessionBus(); });
         QApplication::setStyle(new ReadableMarksStyle);  // the application owns it
         QApplication::setQuitOnLastWindowClosed(false);
         // Windows that come and go fill the style's pixmap cache with drawings
@@ -160,6 +178,7 @@ public:
 
     void stop() override {
         if (!app_) return;
+        if (busConnect_.joinable()) busConnect_.join();
         bus_.reset();
         busOffered_ = false;
         clipboard_.reset();
@@ -338,6 +357,11 @@ private:
 
     int& argc_;
     char** argv_;
+    // What the toolkit is given (it keeps them for the application's life):
+    // the host's arguments and the platform theme where one was chosen.
+    std::vector<std::string> toolkitArgs_;
+    std::vector<char*> toolkitArgv_;
+    int toolkitArgc_ = 0;
     const pm::ProgramFacts& facts_;
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<WakeTarget> wakeTarget_;
@@ -346,6 +370,7 @@ private:
     std::unique_ptr<SystemClipboard> clipboard_;
     std::unique_ptr<HelpWindow> help_;
     std::unique_ptr<MessageBus> bus_;
+    std::thread busConnect_;
     bool busOffered_ = false;
     LayerInput input_;
     std::optional<LONG> menuBarHeight_;

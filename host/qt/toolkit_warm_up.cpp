@@ -22,6 +22,12 @@ bool Named(const char* variable, const char* value) {
     return set && std::strcmp(set, value) == 0;
 }
 
+// "xcb", or xcb with options of the user's.
+bool XcbChosen() {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    return !chosen || !*chosen || std::strncmp(chosen, "xcb", 3) == 0;
+}
+
 bool Unset(const char* variable) {
     const char* set = std::getenv(variable);
     return !set || !*set;
@@ -44,7 +50,7 @@ void BeginToolkitWarmUp() {
     const std::string plugins = QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath)).toStdString();
     // Only what this start will use: another platform, or another input
     // method, brings plugins of its own.
-    const bool xcb = Named("QT_QPA_PLATFORM", "xcb");
+    const bool xcb = XcbChosen();
     const bool compose = Unset("QT_IM_MODULE") || Named("QT_IM_MODULE", "compose");
     std::thread([plugins, xcb, compose] {
         if (xcb) {

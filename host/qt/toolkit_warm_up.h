@@ -5,7 +5,9 @@
 // application instead of adding to it.
 
 // Call before the application object exists, once the platform plugin is
-// chosen (QT_QPA_PLATFORM). Opens, in the order the window thread will want
+// chosen (QT_QPA_PLATFORM), and before the checks made ahead of the
+// application object (the X display, the portal on the session bus), which
+// then overlap the plugin's opening. Opens, in the order the window thread will want
 // them: the xcb platform plugin with the twenty libraries it brings, the
 // compose input plugin and libXcursor; then reads the font configuration;
 // then the image plugins, which the first icon makes the toolkit open. The
