@@ -18,17 +18,24 @@ import sys
 import threading
 
 
-def cpu_seconds(pid):
-    """CPU time of the process's threads so far, to the nanosecond (the
-    scheduler's own count; /proc/PID/stat rounds to clock ticks, 10 ms)."""
-    total = 0
+def thread_cpu(pid):
+    """{thread id: (name, CPU seconds so far)} of the process, to the
+    nanosecond: the scheduler's own count (/proc/PID/stat rounds to clock
+    ticks, 10 ms). A thread that ended before the count is not in it."""
+    times = {}
     for task in os.listdir(f'/proc/{pid}/task'):
         try:
+            with open(f'/proc/{pid}/task/{task}/comm') as f:
+                name = f.read().strip()
             with open(f'/proc/{pid}/task/{task}/schedstat') as f:
-                total += int(f.read().split()[0])
+                times[task] = (name, int(f.read().split()[0]) / 1e9)
         except (FileNotFoundError, ProcessLookupError):
             pass
-    return total / 1e9
+    return times
+
+
+def cpu_seconds(pid):
+    return sum(seconds for _, seconds in thread_cpu(pid).values())
 
 
 def main():

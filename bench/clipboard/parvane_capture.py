@@ -76,6 +76,8 @@ import uuid
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+from cpu_of import thread_cpu  # noqa: E402
 MARKER_VARIABLE = 'PARVANE_BENCH_CAPTURE'
 # bench.py gives a capture command 15 s to say "ready" and 5 s to stop.
 STARTUP_TIMEOUT = 10
@@ -545,20 +547,8 @@ def report_cpu(session, path, at_ready, extra=()):
 
 
 def parvane_cpu(session):
-    """{thread id: (name, CPU seconds so far)} of parvane, to the nanosecond:
-    the scheduler's count (/proc/PID/stat rounds to clock ticks, 10 ms). A
-    thread that ended before the count is not in it."""
-    pid = session.parvane.pid
-    times = {}
-    for task in os.listdir(f'/proc/{pid}/task'):
-        try:
-            with open(f'/proc/{pid}/task/{task}/comm') as f:
-                name = f.read().strip()
-            with open(f'/proc/{pid}/task/{task}/schedstat') as f:
-                times[task] = (name, int(f.read().split()[0]) / 1e9)
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-    return times
+    """{thread id: (name, CPU seconds so far)} of parvane."""
+    return thread_cpu(session.parvane.pid)
 
 
 def window_mapped(display, pid):
