@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/drag/drag_selection.h"
 
+#include "host/qt/clipboard/x11/xcb_calls.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -9,28 +11,17 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
-
-xcb_atom_t Intern(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
 
 class DragRequestAnswer final : public QAbstractNativeEventFilter {
 public:
     explicit DragRequestAnswer(xcb_connection_t* connection)
         : connection_(connection),
-          selection_(Intern(connection, "XdndSelection")),
-          targets_(Intern(connection, "TARGETS")),
-          uriList_(Intern(connection, "text/uri-list")) {}
+          selection_(InternAtom(connection, "XdndSelection")),
+          targets_(InternAtom(connection, "TARGETS")),
+          uriList_(InternAtom(connection, "text/uri-list")) {}
 
     void setData(const QMimeData* data) { data_ = data; }
 
@@ -59,15 +50,7 @@ private:
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, uriList_, 8,
                                 static_cast<uint32_t>(uris.size()), uris.constData());
         }
-        xcb_selection_notify_event_t notify{};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = property;
-        xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&notify));
+        NotifyRequestor(connection_, request, property);
         xcb_flush(connection_);
     }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/services/window_manager.h"
 
+#include "host/qt/clipboard/x11/xcb_calls.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -34,11 +36,7 @@ xcb_window_t Root(xcb_connection_t* connection) {
 xcb_atom_t ActiveWindowAtom(xcb_connection_t* connection) {
     static xcb_atom_t atom = XCB_ATOM_NONE;
     if (atom != XCB_ATOM_NONE) return atom;
-    static constexpr char kName[] = "_NET_ACTIVE_WINDOW";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr),
-        &std::free);
-    if (reply) atom = reply->atom;
+    atom = InternAtom(connection, "_NET_ACTIVE_WINDOW");
     return atom;
 }
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/x11/selection_server.h"
+#include "host/qt/clipboard/x11/xcb_calls.h"
 
 #include "host/qt/clipboard/core/limits.h"
 #include "host/qt/clipboard/core/text.h"
 #include "host/qt/clipboard/core/text_targets.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 using clipboard::kServeIdleTimeout;
@@ -80,16 +80,7 @@ std::optional<std::pair<xcb_atom_t, std::shared_ptr<const std::string>>> X11Sele
 }
 
 void X11SelectionServer::reply(const xcb_selection_request_event_t& request, xcb_atom_t property) {
-    xcb_selection_notify_event_t notify;
-    std::memset(&notify, 0, sizeof notify);
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = property;
-    xcb_send_event(connection_.get(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
+    NotifyRequestor(connection_.get(), request, property);
 }
 
 void X11SelectionServer::startIncr(const xcb_selection_request_event_t& request, xcb_atom_t property, xcb_atom_t type,

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/x11/toolkit_clipboard_notices.h"
+#include "host/qt/clipboard/x11/xcb_calls.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
 
 #include <xcb/xfixes.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -35,13 +32,7 @@ public:
 private:
     // Asked at the first notice, not at start-up: a round trip saved there.
     xcb_atom_t clipboard() {
-        if (clipboard_ == XCB_ATOM_NONE) {
-            const char name[] = "CLIPBOARD";
-            const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection_, 0, std::strlen(name), name);
-            std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-                xcb_intern_atom_reply(connection_, cookie, nullptr), &std::free);
-            if (reply) clipboard_ = reply->atom;
-        }
+        if (clipboard_ == XCB_ATOM_NONE) clipboard_ = InternAtom(connection_, "CLIPBOARD");
         return clipboard_;
     }
 
