@@ -11,48 +11,20 @@
 // --publish FILE puts the file's text on the clipboard first, as the program
 // would (to measure what others read from us).
 
+#include "capture_line.h"
 #include "host/qt/clipboard/desktop_clipboard.h"
 
 #include <QCoreApplication>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-namespace {
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-long long monotonicNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     constexpr std::size_t kViewerTextBytes = 64000;  // the program's text limit
-    const auto clipboard = MakeDesktopClipboard(
-        {.wayland = false, .x11 = true}, kViewerTextBytes, [](const std::optional<std::string>& text) {
-            const long long now = monotonicNanoseconds();
-            std::printf("capture %lld %s\n", now, text ? escaped(*text).c_str() : "-");
-            std::fflush(stdout);
-        });
+    const auto clipboard = MakeDesktopClipboard({.wayland = false, .x11 = true}, kViewerTextBytes, PrintCapture);
     if (!clipboard->start()) {
         std::fprintf(stderr, "clipboard_probe: no X display with XFixes\n");
         return 1;

@@ -12,31 +12,10 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 
-#include <chrono>
+#include "capture_line.h"
+
 #include <cstdio>
 #include <string>
-
-namespace {
-
-std::string escaped(const QString& text) {
-    std::string out;
-    for (const char c : text.toStdString()) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-long long monotonicNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -48,9 +27,7 @@ int main(int argc, char** argv) {
     edit.setPlainText(clipboard->text());
     QObject::connect(clipboard, &QClipboard::dataChanged, &edit, [&] {
         const QString text = clipboard->text();
-        const long long now = monotonicNanoseconds();
-        std::printf("capture %lld %s\n", now, text.isNull() ? "-" : escaped(text).c_str());
-        std::fflush(stdout);
+        PrintCapture(text.isNull() ? std::nullopt : std::optional<std::string>(text.toStdString()));
         edit.setPlainText(text);
     });
     edit.show();
