@@ -7,7 +7,9 @@ finds its help library in the package's share folder. Its licence is the GPL,
 version 3 or later: the repository's LICENSE is the GPL's text, the package
 holds Debian's machine-readable copyright file naming it, and the AppStream
 metadata says so; its maintainer is the Parvane developers, and it recommends
-what makes its dialogs and sounds the desktop's own."""
+what makes its dialogs and sounds the desktop's own. Its Wayland clipboard is
+a module of its own, opened only in a Wayland session: the installed binary
+finds it there, and an X11 session maps no Wayland library at all."""
 
 import gzip
 import os
@@ -22,12 +24,12 @@ ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 EXPECTED_FILES = (
     ["usr/bin/parvane", "usr/share/parvane/PRVN.HLP", "usr/share/doc/parvane/copyright", "usr/share/applications/org.parvane.Parvane.desktop",
      "usr/share/metainfo/org.parvane.Parvane.metainfo.xml", "usr/share/man/man1/parvane.1.gz",
-     "usr/share/icons/hicolor/scalable/apps/parvane.svg"] +
+     "usr/share/icons/hicolor/scalable/apps/parvane.svg", "usr/lib/parvane/parvane-wayland-clipboard.so"] +
     [f"usr/share/icons/hicolor/{s}x{s}/apps/parvane.png" for s in ICON_SIZES])
 # Libraries the binary links, whose packages dpkg-shlibdeps must name.
 # With those of the libraries opened at their first use: printing and sound.
 LINKED_PACKAGES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6", "libxcb1",
-                   "libxcb-xfixes0", "qt6-qpa-plugins", "libcups2", "libpulse0", "libcanberra0"]
+                   "libxcb-xfixes0", "libwayland-client0", "qt6-qpa-plugins", "libcups2", "libpulse0", "libcanberra0"]
 
 
 LICENCE = "GPL-3.0-or-later"
@@ -98,6 +100,15 @@ def help_text_shown(atspi, app):
         except Exception:
             return False
     return atspi.find_all(app, shows_help)
+
+
+def mapped_files(pid):
+    with open(f"/proc/{pid}/maps") as maps:
+        return {fields[5] for fields in (line.split() for line in maps) if len(fields) > 5}
+
+
+def wayland_files(pid):
+    return sorted(path for path in mapped_files(pid) if "wayland" in os.path.basename(path))
 
 
 def test():
@@ -177,8 +188,23 @@ def test():
                            show=lambda: [session.window_title(w) for w in session.windows_of(parvane.pid)])
                 wait_until(lambda: help_text_shown(atspi, app), 10, "the help library's text in the help window")
                 session.screenshot("installed-help")
+                expect_equal("Wayland libraries mapped in an X11 session", [], wayland_files(parvane.pid))
                 session.send_close_request(window)
                 expect_equal("exit status after closing", 0, parvane.wait_exit(15))
+
+            with step("with WAYLAND_DISPLAY set, it opens its Wayland module from the package"):
+                # No compositor answers there: the module is opened, its watcher
+                # finds no clipboard, and X11's is watched alone.
+                env = dict(session.env, WAYLAND_DISPLAY="wayland-nobody-listens")
+                parvane = session.start_parvane(binary=binary, name="parvane-installed-wayland", env=env)
+                window = session.main_window(parvane)
+                module = os.path.join(root, "usr/lib/parvane/parvane-wayland-clipboard.so")
+                wait_until(lambda: module in mapped_files(parvane.pid), 10, f"{module} mapped",
+                           show=lambda: wayland_files(parvane.pid))
+                session.send_close_request(window)
+                expect_equal("exit status after closing", 0, parvane.wait_exit(15))
+                expect("Wayland clipboard's module" not in parvane.log(), "its output", "no word of the module",
+                       parvane.log())
 
 
 if __name__ == "__main__":

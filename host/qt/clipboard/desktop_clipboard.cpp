@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/desktop_clipboard.h"
 
-#include "host/qt/clipboard/wayland/selection_watcher.h"
+#include "host/qt/clipboard/wayland_watcher.h"
 #include "host/qt/clipboard/x11/watcher.h"
 
 #include <utility>
@@ -13,7 +13,7 @@ std::unique_ptr<SystemClipboard> MakeDesktopClipboard(ClipboardSides sides, std:
     if (sides.wayland) {
         std::function<bool()> mirrored;
         if (sides.x11) mirrored = [b = bridge.get()] { return b->opened(clipboard::Side::X11); };
-        bridge->add(std::make_unique<WaylandSelectionWatcher>(std::move(mirrored)));
+        if (auto watcher = OpenWaylandWatcher(std::move(mirrored))) bridge->add(std::move(watcher));
     }
     if (sides.x11) {
         // Where the compositor's clipboard is watched, XWayland's selections
