@@ -7,10 +7,16 @@ idle, and how much memory a huge copy costs it.
 
     window_bench.py [--parvane BIN] [--qt-watcher BIN] [--probe BIN] [MEASURE...]
 
-MEASURE is any of startup, large, slow, idle, memory (all of them when none
-is given). Each runs every watcher given in turn on one private Xvfb
+MEASURE is any of main, startup, large, slow, idle, memory (all of them when
+none is given). Each runs every watcher given in turn on one private Xvfb
 (640x480x24) and prints one table:
 
+  main      from the exec to the first line of main(), with a library
+            preloaded that ends the process there (stop_at_main.c, built
+            with the probe): the dynamic loader's work and the libraries'
+            constructors. 100 starts each unless --starts says otherwise,
+            the order of the watchers reversed every other round (median,
+            first quartile, and the median over the Qt watcher's).
   startup   from starting the watcher to the clipboard's text drawn on the
             screen, 5 starts each unless --starts says otherwise, the
             watchers taking turns (median, lowest, highest). The text is
@@ -266,6 +272,25 @@ def measure_startup(desktop, watchers, runs=5):
     table(f'start to the clipboard text drawn, ms ({runs} starts)', ('watcher', 'median', 'lowest', 'highest'), rows)
 
 
+def measure_main(watchers, runs, preload):
+    """Each start is timed from just before its exec; the order alternates,
+    since a start right after another program's is slower."""
+    starting = windowed(watchers)
+    times = {w.name: [] for w in starting}
+    for run in range(runs):
+        for w in (starting if run % 2 == 0 else starting[::-1]):
+            env = dict(w.env, LD_PRELOAD=preload)
+            env['START_NS'] = str(time.monotonic_ns())
+            answer = subprocess.run(w.argv, cwd=w.work, env=env, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=10)
+            lines = [line for line in answer.stderr.decode(errors='replace').splitlines() if line.startswith('MAIN ')]
+            times[w.name].append(int(lines[-1].split()[1]) / 1e6 if lines else float('nan'))
+    qt = statistics.median(times['qt']) if 'qt' in times else None
+    rows = [(name, f'{statistics.median(t):.2f}', f'{statistics.quantiles(t, n=4)[0]:.2f}',
+             f'{statistics.median(t) / qt:.3f}' if qt else '-') for name, t in times.items()]
+    table(f'exec to main(), ms ({runs} starts)', ('watcher', 'median', 'first quartile', '/ qt'), rows)
+
+
 def started_and_watched(desktop, w):
     clear_clipboard(desktop)
     w.start()
@@ -385,7 +410,7 @@ def table(title, header, rows):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
-    parser.add_argument('measures', nargs='*', choices=['startup', 'large', 'slow', 'idle', 'memory'],
+    parser.add_argument('measures', nargs='*', choices=['main', 'startup', 'large', 'slow', 'idle', 'memory'],
                         default=[])
     parser.add_argument('--parvane', default=os.path.join(ROOT, 'build', 'bench', 'parvane'))
     parser.add_argument('--qt-watcher', help='the plain Qt watcher (built with the probe when not given)')
@@ -395,10 +420,12 @@ def main():
                         help='another build of parvane to run beside the others, named NAME (repeatable)')
     parser.add_argument('--only', action='append',
                         help='run only these watchers (repeatable)')
-    parser.add_argument('--starts', type=int, default=5, help='starts of each watcher in startup (default 5)')
+    parser.add_argument('--starts', type=int,
+                        help='starts of each watcher in main (default 100) and startup (default 5)')
     args = parser.parse_args()
-    measures = args.measures or ['startup', 'large', 'slow', 'idle', 'memory']
-    if not (args.qt_watcher and args.probe):
+    measures = args.measures or ['main', 'startup', 'large', 'slow', 'idle', 'memory']
+    preload = os.path.join(args.build_dir, 'stop_at_main.so')
+    if not (args.qt_watcher and args.probe and ('main' not in measures or os.path.exists(preload))):
         probe = build_probe(args.build_dir)
         args.probe = args.probe or probe
         args.qt_watcher = args.qt_watcher or os.path.join(args.build_dir, 'qt_watcher')
@@ -411,8 +438,10 @@ def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     try:
         for measure in measures:
-            if measure == 'startup':
-                measure_startup(desktop, watchers, args.starts)
+            if measure == 'main':
+                measure_main(watchers, args.starts or 100, preload)
+            elif measure == 'startup':
+                measure_startup(desktop, watchers, args.starts or 5)
             else:
                 globals()['measure_' + measure](desktop, watchers)
     finally:
