@@ -11,6 +11,7 @@ what makes its dialogs and sounds the desktop's own. Its Wayland clipboard is
 a module of its own, opened only in a Wayland session: the installed binary
 finds it there, and an X11 session maps no Wayland library at all."""
 
+import glob
 import gzip
 import os
 import re
@@ -24,7 +25,7 @@ ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 EXPECTED_FILES = (
     ["usr/bin/parvane", "usr/share/parvane/PRVN.HLP", "usr/share/doc/parvane/copyright", "usr/share/applications/org.parvane.Parvane.desktop",
      "usr/share/metainfo/org.parvane.Parvane.metainfo.xml", "usr/share/man/man1/parvane.1.gz",
-     "usr/share/icons/hicolor/scalable/apps/parvane.svg", "usr/lib/parvane/parvane-wayland-clipboard.so"] +
+     "usr/share/icons/hicolor/scalable/apps/parvane.svg"] +
     [f"usr/share/icons/hicolor/{s}x{s}/apps/parvane.png" for s in ICON_SIZES])
 # Libraries the binary links, whose packages dpkg-shlibdeps must name.
 # With those of the libraries opened at their first use: printing and sound.
@@ -102,6 +103,10 @@ def help_text_shown(atspi, app):
     return atspi.find_all(app, shows_help)
 
 
+# Under usr/lib/parvane, or usr/lib/<multiarch>/parvane when built for the prefix /usr.
+WAYLAND_MODULE = "usr/lib/**/parvane/parvane-wayland-clipboard.so"
+
+
 def mapped_files(pid):
     with open(f"/proc/{pid}/maps") as maps:
         return {fields[5] for fields in (line.split() for line in maps) if len(fields) > 5}
@@ -141,6 +146,8 @@ def test():
             subprocess.run(["dpkg", "-x", deb, root], check=True, timeout=30)
             absent = [f for f in EXPECTED_FILES if not os.path.isfile(os.path.join(root, f))]
             expect_equal("files missing from the unpacked package", [], absent)
+            modules = glob.glob(os.path.join(root, WAYLAND_MODULE), recursive=True)
+            expect_equal(f"files matching {WAYLAND_MODULE}", 1, len(modules))
             for size in ICON_SIZES:
                 path = os.path.join(root, f"usr/share/icons/hicolor/{size}x{size}/apps/parvane.png")
                 expect_equal(f"pixels of the {size}x{size} icon", (size, size), png_size(path))
@@ -198,7 +205,7 @@ def test():
                 env = dict(session.env, WAYLAND_DISPLAY="wayland-nobody-listens")
                 parvane = session.start_parvane(binary=binary, name="parvane-installed-wayland", env=env)
                 window = session.main_window(parvane)
-                module = os.path.join(root, "usr/lib/parvane/parvane-wayland-clipboard.so")
+                module = modules[0]
                 wait_until(lambda: module in mapped_files(parvane.pid), 10, f"{module} mapped",
                            show=lambda: wayland_files(parvane.pid))
                 session.send_close_request(window)
