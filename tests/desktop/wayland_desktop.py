@@ -63,12 +63,17 @@ def _usable_by(user, path):
     return subprocess.run(["/usr/bin/test", "-r", path, "-a", "-x", path], preexec_fn=become).returncode == 0
 
 
+# What a program opens from beside itself, copied with it.
+COMPANIONS = {"PARVANE_BIN": ("parvane-wayland-clipboard.so", "PRVN.HLP")}
+
+
 def run_as_test_user(test_name, binaries):
     """Makes this process an unprivileged user when it runs as root.
 
     binaries: names of environment variables holding paths of programs the
     test runs. A build tree the user cannot reach (say under /root) is copied
-    to a folder the user owns, and the variable changed to the copy. Returns
+    to a folder the user owns, each program with what it opens from beside
+    itself (COMPANIONS), and the variable changed to the copy. Returns
     the folders to remove when the test ends."""
     if os.geteuid() != 0:
         return []
@@ -84,7 +89,13 @@ def run_as_test_user(test_name, binaries):
         copy_dir = tempfile.mkdtemp(prefix=f"parvane-{test_name}-bin-")
         copy = os.path.join(copy_dir, os.path.basename(path))
         shutil.copy2(path, copy)
-        for item in (copy_dir, copy):
+        items = [copy_dir, copy]
+        for companion in COMPANIONS.get(variable, ()):
+            beside = os.path.join(os.path.dirname(path), companion)
+            if os.path.exists(beside):
+                items.append(os.path.join(copy_dir, companion))
+                shutil.copy2(beside, items[-1])
+        for item in items:
             os.chown(item, user.pw_uid, user.pw_gid)
         os.chmod(copy_dir, 0o755)
         print(f"{path} is out of reach of {TEST_USER}: running a copy, {copy}", flush=True)
