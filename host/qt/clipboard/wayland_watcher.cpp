@@ -21,9 +21,9 @@ wayland_module::Entry OpenModule() {
     std::string tried;
     for (const std::filesystem::path& path :
          {folder / wayland_module::kFileName, folder / PARVANE_INSTALLED_MODULE_DIR / wayland_module::kFileName}) {
+        if (!tried.empty()) tried += "; ";
         void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
-            tried += tried.empty() ? "" : "; ";
             tried += dlerror();
             continue;
         }

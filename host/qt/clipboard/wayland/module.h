@@ -10,8 +10,8 @@
 
 namespace wayland_module {
 
-// Beside the executable in the build tree; installed, in kInstalledDir
-// (relative to the executable's folder, set by the build).
+// Beside the executable in the build tree; installed, in the folder the
+// build names in PARVANE_INSTALLED_MODULE_DIR (relative to the executable's).
 inline constexpr const char* kFileName = "parvane-wayland-clipboard.so";
 // extern "C", so that dlsym finds it by this name.
 inline constexpr const char* kEntryName = "parvane_wayland_selection_watcher";

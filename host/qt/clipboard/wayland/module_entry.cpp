@@ -3,6 +3,7 @@
 #include "host/qt/clipboard/wayland/module.h"
 #include "host/qt/clipboard/wayland/selection_watcher.h"
 
+#include <type_traits>
 #include <utility>
 
 extern "C" [[gnu::visibility("default")]] clipboard::Watcher* parvane_wayland_selection_watcher(
