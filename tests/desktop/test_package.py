@@ -9,7 +9,8 @@ holds Debian's machine-readable copyright file naming it, and the AppStream
 metadata says so; its maintainer is the Parvane developers, and it recommends
 what makes its dialogs and sounds the desktop's own. Its Wayland clipboard is
 a module of its own, opened only in a Wayland session: the installed binary
-finds it there, and an X11 session maps no Wayland library at all."""
+finds it there, and an X11 session maps no Wayland library at all. Before
+main() the loader opens no library that the toolkit's own do not open."""
 
 import glob
 import gzip
@@ -30,7 +31,7 @@ EXPECTED_FILES = (
 # Libraries the binary links, whose packages dpkg-shlibdeps must name.
 # With those of the libraries opened at their first use: printing and sound.
 LINKED_PACKAGES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6", "libxcb1",
-                   "libxcb-xfixes0", "libwayland-client0", "qt6-qpa-plugins", "libcups2", "libpulse0", "libcanberra0"]
+                   "libwayland-client0", "qt6-qpa-plugins", "libcups2", "libpulse0", "libcanberra0"]
 
 
 LICENCE = "GPL-3.0-or-later"
@@ -116,6 +117,16 @@ def wayland_files(pid):
     return sorted(path for path in mapped_files(pid) if "wayland" in os.path.basename(path))
 
 
+def loaded_before_main(path):
+    """The libraries the dynamic loader opens for path (ldd): their names, each with its path."""
+    listing = subprocess.run(["ldd", path], capture_output=True, text=True, timeout=30, check=True).stdout
+    loaded = {}
+    for fields in (line.split() for line in listing.splitlines()):
+        if fields and not fields[0].startswith("linux-vdso"):
+            loaded[os.path.basename(fields[0])] = fields[2] if fields[1:2] == ["=>"] else fields[0]
+    return loaded
+
+
 def test():
     with tempfile.TemporaryDirectory(prefix="parvane-package-") as scratch:
         with step("cpack -G DEB builds one package"):
@@ -176,6 +187,13 @@ def test():
                    "CC0-1.0", re.findall(r"<metadata_license>.*?</metadata_license>", metainfo))
 
         binary = os.path.join(root, "usr", "bin", "parvane")
+        with step("before main() it loads only what the toolkit's libraries load themselves"):
+            # Every library more is the loader's work before the window can start.
+            loaded = loaded_before_main(binary)
+            widgets = next(path for name, path in loaded.items() if name.startswith("libQt6Widgets.so"))
+            toolkit = set(loaded_before_main(widgets)) | {os.path.basename(widgets)}
+            expect_equal("libraries loaded before main() that the toolkit's do not load", [],
+                         sorted(set(loaded) - toolkit))
         with Session("test_package") as session:
             with step("the installed binary answers --version"):
                 answer = session.run_tool([binary, "--version"])

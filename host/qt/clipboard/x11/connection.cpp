@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/x11/connection.h"
 
-#include <xcb/xfixes.h>
+#include "host/qt/clipboard/x11/xfixes_requests.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,15 +43,9 @@ X11Connection::~X11Connection() {
 }
 
 bool X11Connection::initialise() {
-    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
-    if (!xfixes || !xfixes->present) return false;
-    // The version must be announced before any other XFixes request.
-    auto* version = xcb_xfixes_query_version_reply(connection_, xcb_xfixes_query_version(connection_, 2, 0), nullptr);
-    if (!version) return false;
-    const bool recentEnough = version->major_version >= 1;
-    std::free(version);
-    if (!recentEnough) return false;
-    selectionNotifyEvent_ = static_cast<std::uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+    const std::optional<std::uint8_t> selectionNotify = XFixesSelectionNotifyEvent(connection_);
+    if (!selectionNotify || AnnounceXFixesVersion(connection_, 2, 0) < 1) return false;
+    selectionNotifyEvent_ = *selectionNotify;
 
     const std::pair<xcb_atom_t*, const char*> names[] = {
         {&atoms_.clipboard, "CLIPBOARD"},

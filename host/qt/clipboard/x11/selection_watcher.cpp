@@ -2,6 +2,7 @@
 #include "host/qt/clipboard/x11/selection_watcher.h"
 
 #include "host/qt/clipboard/core/limits.h"
+#include "host/qt/clipboard/x11/xfixes_requests.h"
 
 #include <malloc.h>
 
@@ -41,7 +42,7 @@ bool X11SelectionWatcher::open(std::chrono::milliseconds requestTimeout, bool mi
     reader_->setTimeout(requestTimeout);
     server_ = std::make_unique<X11SelectionServer>(*connection_, window_);
 
-    xcb_xfixes_select_selection_input(c, window_, connection_->atoms().clipboard, kSelectionEvents);
+    SelectSelectionInput(c, window_, connection_->atoms().clipboard, kSelectionEvents);
     const xcb_get_selection_owner_cookie_t cookie = xcb_get_selection_owner(c, connection_->atoms().clipboard);
     ignoreBefore_ = cookie.sequence;
     xcb_window_t owner = XCB_WINDOW_NONE;

@@ -1,30 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/qt/clipboard/x11/toolkit_clipboard_notices.h"
 #include "host/qt/clipboard/x11/xcb_calls.h"
+#include "host/qt/clipboard/x11/xfixes_requests.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
 
-#include <xcb/xfixes.h>
+#include <optional>
 
 namespace {
 
 class ClipboardNoticeStop final : public QAbstractNativeEventFilter {
 public:
+    // The extension's answer is taken at the first event, when it has long come.
     explicit ClipboardNoticeStop(xcb_connection_t* connection) : connection_(connection) {
-        const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
-        present_ = xfixes && xfixes->present;
-        if (present_) notice_ = static_cast<uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+        PrefetchXFixes(connection);
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (!present_ || eventType != "xcb_generic_event_t") return false;
+        if (eventType != "xcb_generic_event_t") return false;
+        if (!notice_) notice_ = XFixesSelectionNotifyEvent(connection_).value_or(0);
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != notice_) return false;
+        if (*notice_ == 0 || (event->response_type & 0x7f) != *notice_) return false;
         const auto* notice = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
         if (notice->selection != clipboard()) return false;
-        xcb_xfixes_select_selection_input(connection_, notice->window, notice->selection, 0);
+        SelectSelectionInput(connection_, notice->window, notice->selection, 0);
         xcb_flush(connection_);
         return true;
     }
@@ -37,8 +38,7 @@ private:
     }
 
     xcb_connection_t* connection_;
-    bool present_ = false;
-    uint8_t notice_ = 0;
+    std::optional<uint8_t> notice_;  // 0: the server has no XFixes
     xcb_atom_t clipboard_ = XCB_ATOM_NONE;
 };
 
