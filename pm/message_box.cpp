@@ -21,17 +21,12 @@ constexpr ULONG kButtonsMask = 0x000F;
 constexpr ULONG kIconMask = 0x00F0;
 constexpr ULONG kDefaultMask = 0x0F00;
 
-const MessageButton kOk{MBID_OK, "OK"};
-const MessageButton kCancel{MBID_CANCEL, "Cancel"};
-const MessageButton kYes{MBID_YES, "~Yes"};
-const MessageButton kNo{MBID_NO, "~No"};
-
 // Empty for a button set this layer does not offer.
 std::vector<MessageButton> ButtonsOf(ULONG style) {
     switch (style & kButtonsMask) {
-    case MB_OK: return {kOk};
-    case MB_OKCANCEL: return {kOk, kCancel};
-    case MB_YESNO: return {kYes, kNo};
+    case MB_OK: return {{MBID_OK, "OK"}};
+    case MB_OKCANCEL: return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
+    case MB_YESNO: return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
     default: return {};
     }
 }

@@ -5,9 +5,12 @@
 #include "res/ids.h"
 #include "res/tables.h"
 
-static const std::span<const unsigned char> kIcon(kImage_icon, kImage_icon_size);
-static const std::span<const unsigned char> kDrag(kImage_drag, kImage_drag_size);
-static const std::span<const unsigned char> kPicture(kImage_picture, kImage_picture_size);
+// kImage_<name>[] from res/images, written by the build.
+#include "res/embedded_images.inc"
+
+static constexpr std::span<const unsigned char> kIcon(kImage_icon);
+static constexpr std::span<const unsigned char> kDrag(kImage_drag);
+static constexpr std::span<const unsigned char> kPicture(kImage_picture);
 
 extern const pm::PointerResource kPrvnPointers[5] = {
     {IDI_PROGRAM, kIcon, 0, 0}, {IDP_DRAG, kDrag, 16, 16},     {IDD_MAIN, kIcon, 0, 0},

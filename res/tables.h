@@ -2,8 +2,6 @@
 // The tables the resource module is made of, one file per resource type.
 #pragma once
 
-#include <cstddef>
-
 #include "pm/resource.h"
 
 extern const pm::DlgTemplate kPrvnDialogs[3];
@@ -12,11 +10,3 @@ extern const pm::PointerResource kPrvnPointers[5];
 extern const pm::BitmapResource kPrvnBitmaps[1];
 extern const pm::HelpTableResource kPrvnHelpTables[1];
 extern const pm::HelpSubtableResource kPrvnHelpSubtables[3];
-
-// Images embedded from res/images by the build.
-extern const unsigned char kImage_icon[];
-extern const std::size_t kImage_icon_size;
-extern const unsigned char kImage_drag[];
-extern const std::size_t kImage_drag_size;
-extern const unsigned char kImage_picture[];
-extern const std::size_t kImage_picture_size;

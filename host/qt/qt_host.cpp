@@ -53,7 +53,11 @@
 
 namespace {
 
-const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// Registered at the first wake-up rather than before main().
+QEvent::Type WakeEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 // Copies that come faster than a frame of the screen are handed to the
 // window in batches a frame apart: it draws no more often than that, and
@@ -216,7 +220,7 @@ public:
     void wake() override {
         if (!app_ || wakePending_) return;
         wakePending_ = true;
-        QCoreApplication::postEvent(wakeTarget_.get(), new QEvent(kWakeEvent));
+        QCoreApplication::postEvent(wakeTarget_.get(), new QEvent(WakeEvent()));
     }
 
     void wakeArrived() {
@@ -379,7 +383,7 @@ private:
 };
 
 bool WakeTarget::event(QEvent* event) {
-    if (event->type() != kWakeEvent) return QObject::event(event);
+    if (event->type() != WakeEvent()) return QObject::event(event);
     host_.wakeArrived();
     return true;
 }

@@ -10,7 +10,8 @@ metadata says so; its maintainer is the Parvane developers, and it recommends
 what makes its dialogs and sounds the desktop's own. Its Wayland clipboard is
 a module of its own, opened only in a Wayland session: the installed binary
 finds it there, and an X11 session maps no Wayland library at all. Before
-main() the loader opens no library that the toolkit's own do not open."""
+main() the loader opens no library that the toolkit's own do not open, and
+the binary runs no code of its own."""
 
 import glob
 import gzip
@@ -127,6 +128,16 @@ def loaded_before_main(path):
     return loaded
 
 
+def init_array_entries(path):
+    sections = subprocess.run(["readelf", "-W", "-S", path], capture_output=True, text=True, timeout=30,
+                              check=True).stdout
+    for line in sections.splitlines():
+        fields = line.replace("[ ", "[").split()
+        if len(fields) > 5 and fields[1] == ".init_array":
+            return int(fields[5], 16) // 8
+    return 0
+
+
 def test():
     with tempfile.TemporaryDirectory(prefix="parvane-package-") as scratch:
         with step("cpack -G DEB builds one package"):
@@ -194,6 +205,8 @@ def test():
             toolkit = set(loaded_before_main(widgets)) | {os.path.basename(widgets)}
             expect_equal("libraries loaded before main() that the toolkit's do not load", [],
                          sorted(set(loaded) - toolkit))
+            # Nor does it run code of its own there: the C runtime's one entry is all .init_array holds.
+            expect_equal("functions the binary runs before main()", 1, init_array_entries(binary))
         with Session("test_package") as session:
             with step("the installed binary answers --version"):
                 answer = session.run_tool([binary, "--version"])

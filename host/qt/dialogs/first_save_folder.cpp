@@ -10,7 +10,11 @@
 
 namespace {
 
-std::string g_ownFolder;
+// Made at its first use rather than before main().
+std::string& OwnFolder() {
+    static std::string folder;
+    return folder;
+}
 bool g_fileChosen = false;
 
 bool SameFolder(const std::string& a, const std::string& b) {
@@ -28,11 +32,11 @@ std::string DocumentsFolder() {
 }  // namespace
 
 void NoteOwnFolder(const std::string& folder) {
-    g_ownFolder = folder;
+    OwnFolder() = folder;
 }
 
 std::string FileDialogFolder(const std::string& asked) {
-    if (g_ownFolder.empty() || g_fileChosen || !SameFolder(asked, g_ownFolder)) return asked;
+    if (OwnFolder().empty() || g_fileChosen || !SameFolder(asked, OwnFolder())) return asked;
     return DocumentsFolder();
 }
 
