@@ -131,10 +131,10 @@ def loaded_before_main(path):
 def init_array_entries(path):
     sections = subprocess.run(["readelf", "-W", "-S", path], capture_output=True, text=True, timeout=30,
                               check=True).stdout
-    for line in sections.splitlines():
-        fields = line.replace("[ ", "[").split()
-        if len(fields) > 5 and fields[1] == ".init_array":
-            return int(fields[5], 16) // 8
+    for fields in (line.split() for line in sections.splitlines()):
+        if ".init_array" in fields:
+            name = fields.index(".init_array")  # then its type, address, offset and size
+            return int(fields[name + 4], 16) // 8
     return 0
 
 

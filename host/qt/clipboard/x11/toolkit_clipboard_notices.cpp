@@ -13,16 +13,14 @@ namespace {
 
 class ClipboardNoticeStop final : public QAbstractNativeEventFilter {
 public:
-    // The extension's answer is taken at the first event, when it has long come.
     explicit ClipboardNoticeStop(xcb_connection_t* connection) : connection_(connection) {
         PrefetchXFixes(connection);
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t") return false;
-        if (!notice_) notice_ = XFixesSelectionNotifyEvent(connection_).value_or(0);
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if (*notice_ == 0 || (event->response_type & 0x7f) != *notice_) return false;
+        if (noticeType() == 0 || (event->response_type & 0x7f) != noticeType()) return false;
         const auto* notice = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
         if (notice->selection != clipboard()) return false;
         SelectSelectionInput(connection_, notice->window, notice->selection, 0);
@@ -31,6 +29,13 @@ public:
     }
 
 private:
+    // 0 without XFixes. Taken at the first event: the answer prefetched at
+    // start-up has come by then.
+    uint8_t noticeType() {
+        if (!noticeType_) noticeType_ = XFixesSelectionNotifyEvent(connection_).value_or(0);
+        return *noticeType_;
+    }
+
     // Asked at the first notice, not at start-up: a round trip saved there.
     xcb_atom_t clipboard() {
         if (clipboard_ == XCB_ATOM_NONE) clipboard_ = InternAtom(connection_, "CLIPBOARD");
@@ -38,7 +43,7 @@ private:
     }
 
     xcb_connection_t* connection_;
-    std::optional<uint8_t> notice_;  // 0: the server has no XFixes
+    std::optional<uint8_t> noticeType_;
     xcb_atom_t clipboard_ = XCB_ATOM_NONE;
 };
 
